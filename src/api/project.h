@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "api/json.h"
+#include "config/connection_settings.h"
+
+namespace velto {
+
+inline constexpr std::string_view hosting_domain = "veltohub.app";
+
+// The project record whose id, else slug, else name matches `project`; ends
+// the run with "no project called '{project}'. Run: velto projects" otherwise.
+Json resolve_project(const ConnectionSettings& settings, const std::string& project);
+
+// "https://{slug}.veltohub.app"
+std::string project_address(const Json& record);
+
+}  // namespace velto

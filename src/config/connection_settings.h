@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velto {
+
+inline constexpr std::string_view default_api_base = "https://api.veltohub.com";
+
+struct ConnectionSettings {
+  std::string api_base;  // without trailing "/"
+  std::string token;
+};
+
+// From VELTO_API / VELTO_TOKEN, the configuration file and the default; ends
+// the run with "you are not signed in. Run: velto login" when no token is known.
+ConnectionSettings connection_settings();
+
+}  // namespace velto

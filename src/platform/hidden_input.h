@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velto::platform {
+
+// Reads one line from the terminal itself (never standard input) without
+// echoing it, with simple line editing. nullopt when there is no terminal,
+// on Ctrl+D on an empty line or on any failure. Ctrl+C restores the terminal
+// and then interrupts the process the default way.
+std::optional<std::string> read_hidden_line();
+
+}  // namespace velto::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+namespace velto::platform {
+
+enum class Stream { standard_output, standard_error };
+
+// Results go to standard output, which is buffered; standard error is not.
+void write_stdout(std::string_view text);
+void write_stderr(std::string_view text);
+
+// Pushes buffered results out now. A reader that has gone away ends the run
+// quietly here, so a follow loop piped into `head` stops instead of polling on.
+void flush_stdout();
+
+bool is_terminal(Stream stream);
+
+// Flushes standard output and ends the process.
+[[noreturn]] void exit_process(int status);
+
+}  // namespace velto::platform

@@ -1,0 +1,47 @@
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/output.h"
+#include "platform/process.h"
+
+namespace velto::platform {
+
+namespace {
+
+// A reader that went away is no failure of ours: end without a word. The
+// default SIGPIPE action already does so; this covers a parent that left
+// SIGPIPE ignored.
+[[noreturn]] void end_quietly() { std::_Exit(1); }
+
+void write_all(std::FILE* stream, std::string_view text) {
+  if (text.empty()) return;
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout) {
+    end_quietly();
+  }
+}
+
+}  // namespace
+
+void prepare_process() { std::signal(SIGPIPE, SIG_DFL); }
+
+void write_stdout(std::string_view text) { write_all(stdout, text); }
+
+void write_stderr(std::string_view text) { write_all(stderr, text); }
+
+void flush_stdout() {
+  if (std::fflush(stdout) != 0) end_quietly();
+}
+
+bool is_terminal(Stream stream) {
+  return ::isatty(stream == Stream::standard_output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+void exit_process(int status) {
+  flush_stdout();
+  std::exit(status);
+}
+
+}  // namespace velto::platform

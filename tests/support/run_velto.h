@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+struct RunResult {
+  int status = -1;     // exit status, or 128 + signal number
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct RunOptions {
+  // The environment is exactly this (plus HOME/XDG_CONFIG_HOME pointing at
+  // `home` when those keys are not given), never the test's own.
+  std::map<std::string, std::string> environment;
+  std::optional<std::filesystem::path> home;  // default: a fresh temporary folder per TestHome
+  std::optional<std::string> argv0;           // default: the binary's path
+  std::string input;                          // written to standard input, then closed
+  std::optional<std::filesystem::path> working_directory;
+};
+
+// Runs `program` with `arguments` and waits for it (at most 60 s, then kills it).
+RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// Runs the built velto binary.
+RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options = {});
+
+// A temporary folder removed when it goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& content);
+
+}  // namespace velto::test

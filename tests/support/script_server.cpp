@@ -1,0 +1,89 @@
+#include "support/script_server.h"
+
+#include <httplib.h>
+
+#include <strings.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace velto::test {
+
+bool Received::has_header(const std::string& name) const {
+  for (auto& [k, v] : headers) {
+    if (::strcasecmp(k.c_str(), name.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+std::string Received::header(const std::string& name) const {
+  for (auto& [k, v] : headers) {
+    if (::strcasecmp(k.c_str(), name.c_str()) == 0) return v;
+  }
+  return "";
+}
+
+ScriptServer::ScriptServer() : server_(std::make_unique<httplib::Server>()) {
+  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    std::string target = request.target.empty() ? request.path : request.target;
+    Reply reply;
+    bool found = false;
+    {
+      std::lock_guard lock(mutex_);
+      Received r{request.method, target, request.body, {}};
+      for (auto& [k, v] : request.headers) r.headers.emplace(k, v);
+      received_.push_back(std::move(r));
+      auto it = replies_.find(request.method + " " + target);
+      if (it != replies_.end() && !it->second.empty()) {
+        reply = it->second.front();
+        if (it->second.size() > 1) it->second.pop_front();
+        found = true;
+      }
+    }
+    if (!found) {
+      reply.status = 404;
+      reply.body = R"({"error":"no script for this request"})";
+    }
+    if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
+    response.status = reply.status;
+    for (auto& [k, v] : reply.headers) response.set_header(k, v);
+    if (!reply.body.empty()) response.set_content(reply.body, reply.content_type);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("could not bind the script server");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ScriptServer::~ScriptServer() {
+  server_->stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string ScriptServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void ScriptServer::script(const std::string& method, const std::string& target, Reply reply) {
+  script(method, target, std::vector<Reply>{std::move(reply)});
+}
+
+void ScriptServer::script(const std::string& method, const std::string& target, std::vector<Reply> replies) {
+  std::lock_guard lock(mutex_);
+  auto& queue = replies_[method + " " + target];
+  queue.clear();
+  queue.insert(queue.end(), replies.begin(), replies.end());
+}
+
+std::vector<Received> ScriptServer::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::vector<std::string> ScriptServer::received_targets() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> targets;
+  for (auto& r : received_) targets.push_back(r.method + " " + r.target);
+  return targets;
+}
+
+}  // namespace velto::test

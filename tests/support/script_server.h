@@ -1,0 +1,65 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace velto::test {
+
+// One scripted answer.
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string content_type = "application/json";
+  std::multimap<std::string, std::string> headers;  // e.g. {"Location", url}
+  int delay_ms = 0;
+};
+
+// What the server received.
+struct Received {
+  std::string method;
+  std::string target;  // path and query, as sent
+  std::string body;
+  std::multimap<std::string, std::string> headers;  // names as sent
+  bool has_header(const std::string& name) const;
+  std::string header(const std::string& name) const;  // "" when absent
+};
+
+// A local HTTP server on 127.0.0.1 that answers each "METHOD target" from a
+// script: replies queued for a route are given in order, and the last one is
+// repeated once the queue is down to it. Unscripted routes get 404.
+class ScriptServer {
+ public:
+  ScriptServer();
+  ~ScriptServer();
+  ScriptServer(const ScriptServer&) = delete;
+  ScriptServer& operator=(const ScriptServer&) = delete;
+
+  std::string base_url() const;  // "http://127.0.0.1:{port}"
+  int port() const { return port_; }
+
+  // `target` is the path with its query, e.g. "/projects/p1/logs?lines=100".
+  void script(const std::string& method, const std::string& target, Reply reply);
+  void script(const std::string& method, const std::string& target, std::vector<Reply> replies);
+
+  std::vector<Received> received() const;
+  std::vector<std::string> received_targets() const;  // "GET /projects", ...
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::deque<Reply>> replies_;
+  std::vector<Received> received_;
+};
+
+}  // namespace velto::test
