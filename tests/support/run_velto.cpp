@@ -39,6 +39,10 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   environment.try_emplace("HOME", home.string());
   environment.try_emplace("XDG_CONFIG_HOME", (home / ".config").string());
   environment.try_emplace("PATH", "/usr/bin:/bin");
+  // Sanitizer settings of the test run reach the program under test too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.try_emplace(name, value);
+  }
 
   std::vector<std::string> argv_text;
   argv_text.push_back(options.argv0.value_or(program));
