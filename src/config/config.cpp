@@ -1,12 +1,36 @@
-// Placeholder until the configuration file is built.
 #include "config/config.h"
 
+#include <string>
+
 #include "failure_exit.h"
+#include "platform/files.h"
 
 namespace velto {
-std::filesystem::path config_path() { return "velto/config.json"; }
-Config load_config() { return {}; }
-void save_config(const Config&) { failure_exit("could not save your login: not implemented yet"); }
-Config parse_config(std::string_view) { return {}; }
-std::string format_config(const Config&) { return {}; }
+
+namespace {
+
+std::string describe(const platform::WriteError& error) {
+  if (error.code == 0) return error.message;
+  return error.message + " (os error " + std::to_string(error.code) + ")";
+}
+
+}  // namespace
+
+std::filesystem::path config_path() {
+  return platform::user_config_folder() / "velto" / "config.json";
+}
+
+Config load_config() {
+  const std::optional<std::string> content = platform::read_whole_file(config_path());
+  if (!content) return {};
+  return parse_config(*content);
+}
+
+void save_config(const Config& config) {
+  // The file holds the access token: nobody but its owner may read it.
+  const std::optional<platform::WriteError> error =
+      platform::replace_file(config_path(), format_config(config), platform::Privacy::owner_only);
+  if (error) failure_exit("could not save your login: " + describe(*error));
+}
+
 }  // namespace velto

@@ -11,6 +11,8 @@ namespace velto {
 struct Config {
   std::optional<std::string> api;
   std::optional<std::string> token;
+
+  friend bool operator==(const Config&, const Config&) = default;
 };
 
 std::filesystem::path config_path();

@@ -10,6 +10,8 @@ inline constexpr std::string_view default_api_base = "https://api.veltohub.com";
 struct ConnectionSettings {
   std::string api_base;  // without trailing "/"
   std::string token;
+
+  friend bool operator==(const ConnectionSettings&, const ConnectionSettings&) = default;
 };
 
 // From VELTO_API / VELTO_TOKEN, the configuration file and the default; ends

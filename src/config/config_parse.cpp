@@ -1,0 +1,126 @@
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "config/config.h"
+#include "config/utf8.h"
+
+namespace velto {
+
+namespace {
+
+using Json = nlohmann::json;
+
+enum class Field { other, api, token };
+enum class Shape { none, object, array };
+
+// Reads the document as a stream of events rather than a tree, because a tree
+// would hide what makes a file invalid here: a repeated "api" or "token"
+// (a tree keeps the last) and a wrong type in a member that is then dropped.
+// Returning false from any event stops the parse and rejects the file.
+class ConfigReader {
+ public:
+  bool null() { return scalar(Kind::null); }
+  bool boolean(bool) { return scalar(Kind::other); }
+  bool number_integer(Json::number_integer_t) { return scalar(Kind::other); }
+  bool number_unsigned(Json::number_unsigned_t) { return scalar(Kind::other); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(Kind::other); }
+  bool binary(Json::binary_t&) { return scalar(Kind::other); }
+
+  bool string(Json::string_t& text) {
+    std::optional<Field> field = next_field();
+    if (!field) return false;
+    if (*field == Field::api) config_.api = std::move(text);
+    if (*field == Field::token) config_.token = std::move(text);
+    return true;
+  }
+
+  bool start_object(std::size_t) { return open(Shape::object); }
+  bool start_array(std::size_t) { return open(Shape::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  bool key(Json::string_t& name) {
+    if (depth_ != 1) return true;
+    pending_ = Field::other;
+    if (name == "api") pending_ = Field::api;
+    if (name == "token") pending_ = Field::token;
+    if (pending_ == Field::api && std::exchange(seen_api_, true)) return false;
+    if (pending_ == Field::token && std::exchange(seen_token_, true)) return false;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+  Config take_config() { return std::move(config_); }
+
+ private:
+  enum class Kind { null, other };
+
+  // Which field the value starting now belongs to; nullopt when a value
+  // cannot stand here at all (a bare top-level value, a third array element).
+  std::optional<Field> next_field() {
+    if (depth_ == 0) return std::nullopt;
+    if (depth_ > 1) return Field::other;
+    if (shape_ == Shape::object) return pending_;
+    switch (elements_++) {
+      case 0: return Field::api;
+      case 1: return Field::token;
+      default: return std::nullopt;
+    }
+  }
+
+  bool scalar(Kind kind) {
+    std::optional<Field> field = next_field();
+    if (!field) return false;
+    return kind == Kind::null || *field == Field::other;
+  }
+
+  bool open(Shape shape) {
+    if (depth_ == 0) {
+      shape_ = shape;
+    } else if (std::optional<Field> field = next_field(); !field || *field != Field::other) {
+      return false;
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool close() {
+    --depth_;
+    return depth_ != 0 || shape_ != Shape::array || elements_ == 2;
+  }
+
+  Config config_;
+  Shape shape_ = Shape::none;
+  std::size_t depth_ = 0;
+  std::size_t elements_ = 0;  // of a top-level array
+  Field pending_ = Field::other;
+  bool seen_api_ = false;
+  bool seen_token_ = false;
+};
+
+}  // namespace
+
+Config parse_config(std::string_view content) {
+  // The JSON reader would silently skip a byte-order mark, and it takes a NUL
+  // byte for the end of the input, hiding whatever follows. Neither may stand
+  // in a JSON text (a NUL only escaped, inside a string).
+  if (content.starts_with("\xEF\xBB\xBF") || content.find('\0') != std::string_view::npos) return {};
+  if (!is_valid_utf8(content)) return {};
+  ConfigReader reader;
+  try {
+    // Strict: the whole text must be one value; no comments. The reader
+    // rejects unpaired surrogate escapes ("\ud800") in any string.
+    const bool valid = Json::sax_parse(content.begin(), content.end(), &reader,
+                                       Json::input_format_t::json, true, false);
+    if (!valid) return {};
+  } catch (const Json::exception&) {
+    return {};
+  }
+  return reader.take_config();
+}
+
+}  // namespace velto

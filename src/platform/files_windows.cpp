@@ -1,0 +1,143 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace velto::platform {
+
+namespace {
+
+// FOLDERID_RoamingAppData, spelt out so that no GUID library is needed.
+constexpr GUID roaming_app_data = {0x3EB685DB, 0x65F9, 0x4CF6,
+                                   {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
+
+std::string to_utf8(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+WriteError os_error(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string message = length > 0 ? to_utf8(buffer, static_cast<int>(length)) : std::string();
+  if (buffer != nullptr) LocalFree(buffer);
+  // The system's texts end with a line break, which would split the message line.
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = "unknown error";
+  return {static_cast<int>(code), message};
+}
+
+WriteError last_error() { return os_error(GetLastError()); }
+
+std::wstring hex(unsigned long long value) {
+  static constexpr wchar_t digits[] = L"0123456789abcdef";
+  std::wstring out;
+  do {
+    out.insert(out.begin(), digits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return out;
+}
+
+// A name no other writer uses at the same time; CREATE_NEW guards the rest.
+std::wstring temporary_name(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  return path.wstring() + L".tmp-" + hex(GetCurrentProcessId()) + L"-" + hex(GetTickCount64()) +
+         L"-" + hex(counter++);
+}
+
+std::optional<WriteError> write_all(HANDLE file, std::string_view content) {
+  while (!content.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, content.data(), chunk, &written, nullptr)) return last_error();
+    if (written == 0) return WriteError{0, "failed to write whole buffer"};
+    content.remove_prefix(written);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path user_config_folder() {
+  PWSTR folder = nullptr;
+  const HRESULT result = SHGetKnownFolderPath(roaming_app_data, 0, nullptr, &folder);
+  if (result != S_OK) {
+    CoTaskMemFree(folder);  // may be null; allowed
+    return ".";
+  }
+  std::filesystem::path path(std::wstring(folder, static_cast<std::size_t>(lstrlenW(folder))));
+  CoTaskMemFree(folder);
+  return path;
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string content;
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) {
+      CloseHandle(file);
+      return std::nullopt;
+    }
+    if (count == 0) break;
+    content.append(buffer, count);
+  }
+  CloseHandle(file);
+  return content;
+}
+
+// The privacy setting needs nothing here: files and folders inside the user's
+// profile inherit its access list, which admits the user and the system only.
+std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content,
+                                       Privacy) {
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+
+  std::wstring temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = temporary_name(path);
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+
+  auto fail = [&](WriteError error) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    DeleteFileW(temporary.c_str());
+    return error;
+  };
+  if (auto error = write_all(file, content)) return fail(*error);
+  if (!FlushFileBuffers(file)) return fail(last_error());
+  const BOOL closed = CloseHandle(file);
+  file = INVALID_HANDLE_VALUE;
+  if (!closed) return fail(last_error());
+  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return fail(last_error());
+  }
+  return std::nullopt;
+}
+
+}  // namespace velto::platform
