@@ -1,11 +1,91 @@
-// Placeholder until the request layer is built.
 #include "api/api_request.h"
 
+#include <string>
+#include <variant>
+
 #include "failure_exit.h"
+#include "platform/http.h"
 
 namespace velto {
-Json api_request(const ConnectionSettings&, std::string_view, std::string_view, const std::optional<Json>&) {
-  failure_exit("could not reach Veltohub. Check your internet connection.");
+
+namespace {
+
+constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
+
+// HTTP header values cannot carry control characters: such a token would be
+// cut short or would add a header of its own, so it is not sent at all.
+bool is_sendable_token(std::string_view token) {
+  for (char c : token) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
 }
-std::string path_segment(std::string_view text) { return std::string(text); }
+
+std::string error_message(const platform::HttpResponse& response) {
+  Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
+  const Json* error = find_member(body, "error");
+  std::string message = error != nullptr && error->is_string() ? error->get<std::string>() : "request failed";
+  return message + " (HTTP " + std::to_string(response.status) + ")";
+}
+
+}  // namespace
+
+Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                 const std::optional<Json>& body) {
+  if (!is_sendable_token(settings.token)) {
+    failure_exit("your token contains characters that cannot be sent. Run: velto login");
+  }
+
+  platform::HttpRequest request;
+  request.method = std::string(method);
+  request.url = settings.api_base + std::string(path);
+  request.headers.push_back({"Authorization", "Bearer " + settings.token});
+  if (body) {
+    request.headers.push_back({"Content-Type", "application/json"});
+    // Bodies are built by the program from valid text; should a string ever
+    // hold invalid UTF-8, it is sent with replacement characters, not dropped.
+    request.body = body->dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+
+  platform::HttpOutcome outcome = platform::send_http_request(request);
+  if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
+    if (failure->kind == platform::HttpFailureKind::library_unavailable) {
+      failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
+    }
+    failure_exit(unreachable_message);
+  }
+
+  const auto& response = std::get<platform::HttpResponse>(outcome);
+  if (response.status == 401) failure_exit("your token was not accepted. Run: velto login");
+  if (response.status >= 400) failure_exit(error_message(response));
+  // A body cut short (by the connection or the time limit) is no document.
+  if (!response.body_complete) return nullptr;
+  return parse_json_document(response.body);
+}
+
+std::string path_segment(std::string_view text) {
+  // A whole segment of dots would still walk up or stay put; as escapes it
+  // is plain data.
+  if (text == ".") return "%2E";
+  if (text == "..") return "%2E%2E";
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                      byte == '~';
+    if (unreserved) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += hex[byte >> 4];
+      encoded += hex[byte & 0x0f];
+    }
+  }
+  return encoded;
+}
+
 }  // namespace velto

@@ -2,8 +2,7 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
+#include <variant>
 #include <vector>
 
 namespace velto::platform {
@@ -18,7 +17,7 @@ struct HttpRequest {
   std::string url;     // absolute http or https URL
   std::vector<HttpHeader> headers;
   std::optional<std::string> body;
-  long timeout_seconds = 60;
+  long timeout_seconds = 60;  // for the whole exchange, redirects included
   long connect_timeout_seconds = 30;
   long max_redirects = 4;
   // PEM roots to trust instead of the built-in public ones (tests only).
@@ -26,14 +25,33 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  long status = 0;
+  long status = 0;  // of the last response, after redirects
   std::string body;
   bool body_complete = true;  // false when the body was cut off
 };
 
-// Sends one request on a client of its own. nullopt when no HTTP response
-// arrived (any transport failure, a bad URL, a time-out, too many redirects).
-// The HTTP library is loaded on first use.
-std::optional<HttpResponse> send_http_request(const HttpRequest& request);
+enum class HttpFailureKind {
+  // Nothing came back that has a status line and complete headers: a URL
+  // that is not absolute http(s), a header holding a control character (so
+  // nothing was sent), no connection, a failed TLS handshake, an answer that
+  // is not HTTP, the time limit, a redirect too many or to a refused scheme.
+  no_response,
+  // The HTTP library is missing or unusable: a fault of the installation.
+  library_unavailable,
+};
+
+struct HttpFailure {
+  HttpFailureKind kind = HttpFailureKind::no_response;
+  std::string library;  // library_unavailable: the library's file name
+  std::string detail;   // library_unavailable: why it could not be used
+};
+
+using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
+
+// Sends one request on a client of its own; nothing (connection, cookie,
+// cache) outlives the call. Redirects are followed; the "Authorization"
+// header is never carried to another host (name, port or scheme), and a
+// redirect from https never leads to plain http. No proxy is used.
+HttpOutcome send_http_request(const HttpRequest& request);
 
 }  // namespace velto::platform

@@ -1,5 +1,255 @@
-// Placeholder until this seam is built; replaced by its real implementation.
+#include <strings.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/ca_bundle.h"
+#include "platform/curl_library.h"
 #include "platform/http.h"
+
 namespace velto::platform {
-std::optional<HttpResponse> send_http_request(const HttpRequest&) { return std::nullopt; }
+
+namespace {
+
+// A body larger than this is treated as cut off rather than held in memory.
+constexpr std::size_t max_body_bytes = std::size_t{64} << 20;
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool is_https(std::string_view url) { return starts_with_ignoring_case(url, "https://"); }
+
+// libcurl would guess a scheme for "host/path" and read other schemes
+// (file, ftp, ...) too; only an absolute http(s) URL is ever requested.
+bool is_absolute_http_url(std::string_view url) {
+  return (starts_with_ignoring_case(url, "http://") || is_https(url)) &&
+         url.find('\0') == std::string_view::npos;
+}
+
+bool is_method(std::string_view method) {
+  if (method.empty()) return false;
+  for (char c : method) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return true;
+}
+
+// A control character would end the header line early or smuggle in
+// another header; such a header is never sent.
+bool is_sendable_header_text(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+  }
+  return true;
+}
+
+bool is_sendable(const HttpHeader& header) {
+  return !header.name.empty() && header.name.find(':') == std::string::npos &&
+         header.name.find_first_of(" \t") == std::string::npos && is_sendable_header_text(header.name) &&
+         is_sendable_header_text(header.value);
+}
+
+// What the header callback saw of the last response in the redirect chain:
+// enough to tell a body cut off after complete headers from no answer at all.
+struct ResponseHead {
+  long status = 0;
+  bool complete = false;  // the blank line after the headers arrived
+  bool has_location = false;
+};
+
+bool follows_on(const ResponseHead& head) {
+  return head.status >= 300 && head.status < 400 && head.has_location;
+}
+
+struct Transfer {
+  std::string body;
+  bool body_too_large = false;
+  ResponseHead head;
+};
+
+size_t collect_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  size_t bytes = size * count;
+  if (transfer->body.size() + bytes > max_body_bytes) {
+    transfer->body_too_large = true;
+    return 0;  // makes libcurl stop with a write error
+  }
+  transfer->body.append(data, bytes);
+  return bytes;
+}
+
+long status_of(std::string_view status_line) {
+  // "HTTP/1.1 200 OK" or "HTTP/2 200"
+  size_t space = status_line.find(' ');
+  if (space == std::string_view::npos) return 0;
+  long status = 0;
+  for (size_t i = space + 1; i < status_line.size() && i < space + 4; ++i) {
+    char c = status_line[i];
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return status;
+}
+
+size_t watch_headers(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  ResponseHead& head = transfer->head;
+  if (line.starts_with("HTTP/")) {
+    head = ResponseHead{status_of(line), false, false};
+  } else if (line == "\r\n" || line == "\n") {
+    head.complete = true;
+  } else if (starts_with_ignoring_case(line, "location:")) {
+    head.has_location = true;
+  }
+  return bytes;
+}
+
+HttpFailure no_response() { return HttpFailure{HttpFailureKind::no_response, {}, {}}; }
+
+HttpFailure library_unavailable(std::string detail) {
+  return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail)};
+}
+
+// One easy handle and its header list, released on every path.
+class EasyRequest {
+ public:
+  explicit EasyRequest(const CurlLibrary& curl) : curl_(curl), handle_(curl.easy_init()) {}
+  ~EasyRequest() {
+    if (handle_ != nullptr) curl_.easy_cleanup(handle_);
+    if (headers_ != nullptr) curl_.slist_free_all(headers_);
+  }
+  EasyRequest(const EasyRequest&) = delete;
+  EasyRequest& operator=(const EasyRequest&) = delete;
+
+  CURL* handle() const { return handle_; }
+
+  // Options are set one by one; the first one refused is remembered, and the
+  // request is then not sent at all rather than sent with weaker settings.
+  template <typename Value>
+  void set(CURLoption option, Value value) {
+    static_assert(std::is_same_v<Value, long> || std::is_same_v<Value, curl_off_t> ||
+                      std::is_pointer_v<Value>,
+                  "libcurl options take a long, a curl_off_t or a pointer");
+    check(option, curl_.easy_setopt(handle_, option, value));
+  }
+
+  bool add_header(const std::string& line) {
+    curl_slist* longer = curl_.slist_append(headers_, line.c_str());
+    if (longer == nullptr) return false;
+    headers_ = longer;
+    return true;
+  }
+  curl_slist* headers() const { return headers_; }
+
+  const std::optional<std::string>& refused() const { return refused_; }
+
+ private:
+  void check(CURLoption option, CURLcode code) {
+    if (code != CURLE_OK && !refused_) {
+      refused_ = "option " + std::to_string(static_cast<int>(option)) + " is not supported: " +
+                 curl_.easy_strerror(code);
+    }
+  }
+
+  const CurlLibrary& curl_;
+  CURL* handle_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  std::optional<std::string> refused_;
+};
+
+}  // namespace
+
+HttpOutcome send_http_request(const HttpRequest& request) {
+  if (!is_absolute_http_url(request.url) || !is_method(request.method)) return no_response();
+  for (const HttpHeader& header : request.headers) {
+    if (!is_sendable(header)) return no_response();
+  }
+
+  const CurlLoad& load = curl_library();
+  if (!load.library) return library_unavailable(load.error);
+  const CurlLibrary& curl = *load.library;
+
+  EasyRequest easy(curl);
+  if (easy.handle() == nullptr) return library_unavailable("no request handle could be created");
+
+  Transfer transfer;
+  std::string ca_text = request.trusted_roots_pem.value_or(std::string());
+  curl_blob roots{};
+  if (request.trusted_roots_pem) {
+    roots = {ca_text.data(), ca_text.size(), CURL_BLOB_NOCOPY};
+  } else {
+    roots = {const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
+  }
+
+  easy.set(CURLOPT_URL, request.url.c_str());
+  easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
+  // A request that starts on TLS is never redirected to plain text.
+  easy.set(CURLOPT_REDIR_PROTOCOLS_STR, is_https(request.url) ? "https" : "http,https");
+  easy.set(CURLOPT_NOSIGNAL, 1L);
+  easy.set(CURLOPT_TIMEOUT, request.timeout_seconds);
+  easy.set(CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);
+  easy.set(CURLOPT_FOLLOWLOCATION, 1L);
+  easy.set(CURLOPT_MAXREDIRS, request.max_redirects);
+  easy.set(CURLOPT_UNRESTRICTED_AUTH, 0L);
+  // An empty proxy, and no host that may use one: proxy variables in the
+  // environment are ignored.
+  easy.set(CURLOPT_PROXY, "");
+  easy.set(CURLOPT_NOPROXY, "*");
+  easy.set(CURLOPT_SSL_VERIFYPEER, 1L);
+  easy.set(CURLOPT_SSL_VERIFYHOST, 2L);
+  // Only the built-in roots: neither the system's bundle file nor its folder.
+  easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));
+  easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));
+  easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+
+  if (request.body) {
+    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    easy.set(CURLOPT_POSTFIELDS, request.body->c_str());
+    if (request.method != "POST") easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "GET") {
+    easy.set(CURLOPT_HTTPGET, 1L);
+  } else {
+    easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  bool headers_built = true;
+  for (const HttpHeader& header : request.headers) {
+    headers_built = headers_built && easy.add_header(header.name + ": " + header.value);
+  }
+  // A large body would otherwise wait for "100 Continue" first.
+  headers_built = headers_built && easy.add_header("Expect:");
+  if (!headers_built) return no_response();
+  easy.set(CURLOPT_HTTPHEADER, static_cast<void*>(easy.headers()));
+
+  if (easy.refused()) return library_unavailable(*easy.refused());
+
+  CURLcode code = curl.easy_perform(easy.handle());
+  // libcurl takes a connection closed in the middle of the headers for their
+  // end; an answer whose headers never ended is no answer.
+  const ResponseHead& head = transfer.head;
+  if (!head.complete) return no_response();
+  if (code == CURLE_OK) {
+    long status = 0;
+    curl.easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) return no_response();
+    return HttpResponse{status, std::move(transfer.body), true};
+  }
+  // A failure after the complete headers of the final response still leaves
+  // an answer: its status with a body that was cut off.
+  if (head.status >= 200 && !follows_on(head)) {
+    return HttpResponse{head.status, std::move(transfer.body), false};
+  }
+  return no_response();
+}
+
 }  // namespace velto::platform

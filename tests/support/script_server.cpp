@@ -23,8 +23,16 @@ std::string Received::header(const std::string& name) const {
   return "";
 }
 
-ScriptServer::ScriptServer() : server_(std::make_unique<httplib::Server>()) {
-  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+ScriptServer::ScriptServer() : ScriptServer(std::make_unique<httplib::Server>(), "http") {}
+
+ScriptServer::ScriptServer(const std::filesystem::path& certificate, const std::filesystem::path& private_key)
+    : ScriptServer(std::make_unique<httplib::SSLServer>(certificate.c_str(), private_key.c_str()), "https") {}
+
+ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string scheme)
+    : server_(std::move(server)), scheme_(std::move(scheme)) {
+  if (!server_->is_valid()) throw std::runtime_error("the script server could not be set up");
+  // Routes, not a pre-routing handler: only a route sees the request body.
+  auto answer = [this](const httplib::Request& request, httplib::Response& response) {
     std::string target = request.target.empty() ? request.path : request.target;
     Reply reply;
     bool found = false;
@@ -48,8 +56,14 @@ ScriptServer::ScriptServer() : server_(std::make_unique<httplib::Server>()) {
     response.status = reply.status;
     for (auto& [k, v] : reply.headers) response.set_header(k, v);
     if (!reply.body.empty()) response.set_content(reply.body, reply.content_type);
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  };
+  const std::string any = ".*";
+  server_->Get(any, answer);
+  server_->Post(any, answer);
+  server_->Put(any, answer);
+  server_->Patch(any, answer);
+  server_->Delete(any, answer);
+  server_->Options(any, answer);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("could not bind the script server");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -61,7 +75,7 @@ ScriptServer::~ScriptServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::string ScriptServer::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string ScriptServer::base_url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 
 void ScriptServer::script(const std::string& method, const std::string& target, Reply reply) {
   script(method, target, std::vector<Reply>{std::move(reply)});

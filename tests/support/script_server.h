@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,11 +40,13 @@ struct Received {
 class ScriptServer {
  public:
   ScriptServer();
+  // The same over TLS with this certificate and key (PEM files).
+  ScriptServer(const std::filesystem::path& certificate, const std::filesystem::path& private_key);
   ~ScriptServer();
   ScriptServer(const ScriptServer&) = delete;
   ScriptServer& operator=(const ScriptServer&) = delete;
 
-  std::string base_url() const;  // "http://127.0.0.1:{port}"
+  std::string base_url() const;  // "http://127.0.0.1:{port}" ("https://" over TLS)
   int port() const { return port_; }
 
   // `target` is the path with its query, e.g. "/projects/p1/logs?lines=100".
@@ -54,7 +57,10 @@ class ScriptServer {
   std::vector<std::string> received_targets() const;  // "GET /projects", ...
 
  private:
+  explicit ScriptServer(std::unique_ptr<httplib::Server> server, std::string scheme);
+
   std::unique_ptr<httplib::Server> server_;
+  std::string scheme_;
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;

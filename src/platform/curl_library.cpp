@@ -1,0 +1,88 @@
+#include "platform/curl_library.h"
+
+#include <dlfcn.h>
+
+namespace velto::platform {
+
+namespace {
+
+// The oldest release with the protocol-list options the seam relies on to
+// refuse every scheme but http and https.
+constexpr unsigned oldest_usable_version = 0x075500;  // 7.85.0
+
+template <typename Function>
+bool take(void* handle, const char* name, Function& slot, std::string& error) {
+  ::dlerror();
+  void* symbol = ::dlsym(handle, name);
+  if (symbol == nullptr) {
+    const char* reason = ::dlerror();
+    error = reason != nullptr ? reason : std::string("missing function ") + name;
+    return false;
+  }
+  slot = reinterpret_cast<Function>(symbol);
+  return true;
+}
+
+std::string version_text(unsigned number) {
+  return std::to_string((number >> 16) & 0xff) + "." + std::to_string((number >> 8) & 0xff) + "." +
+         std::to_string(number & 0xff);
+}
+
+}  // namespace
+
+CurlLoad load_curl_library(const char* soname) {
+  CurlLoad load;
+  void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* reason = ::dlerror();
+    load.error = reason != nullptr ? reason : std::string(soname) + ": cannot be opened";
+    return load;
+  }
+  CurlLibrary library{};
+  std::string& error = load.error;
+  bool complete = take(handle, "curl_global_init", library.global_init, error) &&
+                  take(handle, "curl_version_info", library.version_info, error) &&
+                  take(handle, "curl_easy_init", library.easy_init, error) &&
+                  take(handle, "curl_easy_setopt", library.easy_setopt, error) &&
+                  take(handle, "curl_easy_perform", library.easy_perform, error) &&
+                  take(handle, "curl_easy_getinfo", library.easy_getinfo, error) &&
+                  take(handle, "curl_easy_cleanup", library.easy_cleanup, error) &&
+                  take(handle, "curl_easy_strerror", library.easy_strerror, error) &&
+                  take(handle, "curl_slist_append", library.slist_append, error) &&
+                  take(handle, "curl_slist_free_all", library.slist_free_all, error);
+  if (!complete) {
+    ::dlclose(handle);
+    return load;
+  }
+
+  const curl_version_info_data* version = library.version_info(CURLVERSION_NOW);
+  if (version == nullptr) {
+    error = std::string(soname) + ": no version information";
+    ::dlclose(handle);
+    return load;
+  }
+  if (version->version_num < oldest_usable_version) {
+    error = std::string(soname) + ": version " + version_text(version->version_num) +
+            " is older than " + version_text(oldest_usable_version) + ", the oldest that velto can use";
+    ::dlclose(handle);
+    return load;
+  }
+  if ((version->features & CURL_VERSION_SSL) == 0) {
+    error = std::string(soname) + ": built without TLS support";
+    ::dlclose(handle);
+    return load;
+  }
+  if (CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+    error = std::string(soname) + ": initialisation failed: " + library.easy_strerror(code);
+    return load;
+  }
+  load.library = library;
+  return load;
+}
+
+const CurlLoad& curl_library() {
+  static const CurlLoad loaded = load_curl_library(curl_library_name);
+  return loaded;
+}
+
+}  // namespace velto::platform
