@@ -1,13 +1,24 @@
-// Placeholder until the parser is built.
 #include "cli/parse_command_line.h"
 
+#include "cli/colour_choice.h"
+#include "cli/parse_arguments.h"
 #include "platform/output.h"
 
 namespace velto {
 
-Cli parse_command_line(const std::vector<std::string>&) {
-  platform::write_stderr("error: the command line parser is not implemented yet\n");
-  platform::exit_process(2);
+Cli parse_command_line(const std::vector<std::string>& arguments) {
+  using platform::Stream;
+  const cli::ColourChoice colours{cli::colour_for(Stream::standard_output),
+                                  cli::colour_for(Stream::standard_error)};
+  cli::ParseOutcome outcome = cli::parse_arguments(arguments, colours);
+  if (Cli* parsed = std::get_if<Cli>(&outcome)) return std::move(*parsed);
+  const cli::Ending& ending = std::get<cli::Ending>(outcome);
+  if (ending.stream == Stream::standard_output) {
+    platform::write_stdout(ending.text);
+  } else {
+    platform::write_stderr(ending.text);
+  }
+  platform::exit_process(ending.status);
 }
 
 }  // namespace velto

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli/command_table.h"
+
+namespace velto::cli {
+namespace {
+
+void check_level(const CommandSpec& command, const std::string& path) {
+  SCOPED_TRACE(path);
+  std::set<std::string_view> ids, longs;
+  std::set<char32_t> shorts;
+  bool optional_positional_seen = false;
+  for (const ArgumentSpec& argument : command.arguments) {
+    EXPECT_TRUE(ids.insert(argument.id).second) << "duplicate id " << argument.id;
+    if (!argument.long_name.empty()) {
+      EXPECT_TRUE(longs.insert(argument.long_name).second) << argument.long_name;
+    }
+    if (argument.short_name != 0) {
+      EXPECT_TRUE(shorts.insert(argument.short_name).second);
+    }
+    if (argument.kind == ArgumentKind::positional) {
+      EXPECT_FALSE(argument.placeholder.empty());
+      // A required positional after an optional or many-valued one could never be filled.
+      EXPECT_FALSE(optional_positional_seen) << argument.id;
+      optional_positional_seen = argument.requirement == Requirement::optional ||
+                                 argument.count != Count::one;
+    } else {
+      EXPECT_FALSE(argument.long_name.empty() && argument.short_name == 0) << argument.id;
+    }
+    EXPECT_EQ(argument.kind == ArgumentKind::option, !argument.placeholder.empty() &&
+                                                         argument.kind != ArgumentKind::positional);
+  }
+  std::set<std::string_view> names;
+  for (const CommandSpec& subcommand : command.subcommands) {
+    EXPECT_TRUE(names.insert(subcommand.name).second) << subcommand.name;
+    check_level(subcommand, path + " " + std::string(subcommand.name));
+  }
+  if (!command.subcommands.empty()) {
+    EXPECT_EQ(command.subcommands.back().id, CommandId::help);
+    // Every plain word at such a level names a subcommand.
+    for (const ArgumentSpec& argument : command.arguments) {
+      EXPECT_NE(argument.kind, ArgumentKind::positional) << argument.id;
+    }
+  }
+}
+
+TEST(CommandTable, EveryLevelIsConsistent) { check_level(command_tree(), "velto"); }
+
+}  // namespace
+}  // namespace velto::cli
