@@ -14,6 +14,11 @@ inline constexpr std::string_view hosting_domain = "veltohub.app";
 // the run with "no project called '{project}'. Run: velto projects" otherwise.
 Json resolve_project(const ConnectionSettings& settings, const std::string& project);
 
+// The element of the service's project list that `project` names (exact id,
+// else slug, else name without regard to case), or nullptr. A list that is
+// no array names nothing.
+const Json* find_project(const Json& list, std::string_view project);
+
 // "https://{slug}.veltohub.app"
 std::string project_address(const Json& record);
 

@@ -1,0 +1,144 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/hidden_input.h"
+#include "platform/line_editor.h"
+#include "platform/utf8.h"
+
+namespace velto::platform {
+
+namespace {
+
+HANDLE open_console(const wchar_t* name) {
+  return ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The process's own console, read key by key with nothing echoed; both
+// handles and both saved modes are given back on every way out.
+class HiddenConsole {
+ public:
+  HiddenConsole() : input_(open_console(L"CONIN$")), output_(open_console(L"CONOUT$")) {}
+  ~HiddenConsole() {
+    restore();
+    if (input_ != INVALID_HANDLE_VALUE) ::CloseHandle(input_);
+    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
+  }
+  HiddenConsole(const HiddenConsole&) = delete;
+  HiddenConsole& operator=(const HiddenConsole&) = delete;
+
+  bool hide_input() {
+    if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) return false;
+    if (!::GetConsoleMode(input_, &saved_input_) || !::GetConsoleMode(output_, &saved_output_)) {
+      return false;
+    }
+    // Processed input alone: no echo and no line editing by the console,
+    // while Ctrl+C still means an interrupt to the console's processes.
+    changed_ = true;
+    return ::SetConsoleMode(input_, ENABLE_PROCESSED_INPUT) != 0;
+  }
+
+  void restore() {
+    if (!changed_) return;
+    ::SetConsoleMode(input_, saved_input_);
+    ::SetConsoleMode(output_, saved_output_);
+    changed_ = false;
+  }
+
+  enum class UnitRead { unit, end_of_input, failed };
+
+  UnitRead read_unit(wchar_t& unit) {
+    DWORD count = 0;
+    if (!::ReadConsoleW(input_, &unit, 1, &count, nullptr)) return UnitRead::failed;
+    return count == 1 ? UnitRead::unit : UnitRead::end_of_input;
+  }
+
+  void write_line_feed() {
+    DWORD written = 0;
+    ::WriteConsoleW(output_, L"\n", 1, &written, nullptr);
+  }
+
+ private:
+  HANDLE input_;
+  HANDLE output_;
+  DWORD saved_input_ = 0;
+  DWORD saved_output_ = 0;
+  bool changed_ = false;
+};
+
+// Joins UTF-16 surrogate pairs; an unpaired half becomes U+FFFD.
+class Utf16Decoder {
+ public:
+  struct Output {
+    char32_t characters[2] = {};
+    int count = 0;
+  };
+
+  Output feed(wchar_t unit) {
+    Output output;
+    const char32_t u = static_cast<char32_t>(unit);
+    if (high_ != 0) {
+      char32_t high = high_;
+      high_ = 0;
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        output.characters[output.count++] = 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00);
+        return output;
+      }
+      output.characters[output.count++] = replacement_character;
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      high_ = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      output.characters[output.count++] = replacement_character;
+    } else {
+      output.characters[output.count++] = u;
+    }
+    return output;
+  }
+
+  bool has_pending() const { return high_ != 0; }
+
+ private:
+  char32_t high_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> read_hidden_line() {
+  LineState state = LineState::reading;
+  LineEditor editor;
+  {
+    HiddenConsole console;
+    if (!console.hide_input()) return std::nullopt;
+    Utf16Decoder decoder;
+    while (state == LineState::reading) {
+      wchar_t unit = 0;
+      HiddenConsole::UnitRead read = console.read_unit(unit);
+      if (read == HiddenConsole::UnitRead::failed) return std::nullopt;
+      if (read == HiddenConsole::UnitRead::end_of_input) {
+        if (decoder.has_pending()) editor.feed(replacement_character);
+        state = editor.end_of_input();
+        break;
+      }
+      Utf16Decoder::Output decoded = decoder.feed(unit);
+      for (int i = 0; i < decoded.count && state == LineState::reading; ++i) {
+        state = editor.feed(decoded.characters[i]);
+      }
+      if (state == LineState::complete || state == LineState::interrupted) {
+        console.write_line_feed();
+      }
+      if (state == LineState::interrupted) {
+        // The modes must be back before the interrupt ends the process.
+        console.restore();
+        ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+      }
+    }
+  }
+
+  if (state == LineState::complete) return editor.text();
+  return std::nullopt;
+}
+
+}  // namespace velto::platform

@@ -1,0 +1,100 @@
+#include "api/project.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace velto {
+namespace {
+
+// The position of the element that `project` names, or nullopt.
+std::optional<std::size_t> found_index(const Json& list, const std::string& project) {
+  const Json* found = find_project(list, project);
+  if (found == nullptr) return std::nullopt;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (&list[i] == found) return i;
+  }
+  ADD_FAILURE() << "result is not an element of the list";
+  return std::nullopt;
+}
+
+struct ResolutionCase {
+  const char* name;
+  const char* list;
+  std::string project;
+  std::optional<std::size_t> index;
+};
+
+void PrintTo(const ResolutionCase& c, std::ostream* os) { *os << c.name; }
+
+class FindProject : public testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(FindProject, PicksByIdThenSlugThenName) {
+  const ResolutionCase& c = GetParam();
+  Json list = Json::parse(c.list);
+  EXPECT_EQ(found_index(list, c.project), c.index);
+}
+
+constexpr const char* shop_and_other =
+    R"([{"id":"p1","slug":"shop","name":"Shop"},{"id":"shop","slug":"other","name":"Other"}])";
+constexpr const char* greek = R"([{"id":"g","slug":"g","name":"ΟΔΟΣ"}])";
+constexpr std::nullopt_t none = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FindProject,
+    testing::Values(
+        ResolutionCase{"id_beats_earlier_slug", shop_and_other, "shop", 1},
+        ResolutionCase{"slug_without_case", shop_and_other, "SHOP", 0},
+        ResolutionCase{"slug_before_any_name", shop_and_other, "Other", 1},
+        ResolutionCase{"id_exact", shop_and_other, "p1", 0},
+        ResolutionCase{"id_is_case_sensitive", shop_and_other, "P1", none},
+        ResolutionCase{"leading_space", shop_and_other, " shop", none},
+        ResolutionCase{"trailing_space", shop_and_other, "shop ", none},
+        ResolutionCase{"no_prefix_matching", shop_and_other, "sho", none},
+        ResolutionCase{"empty_argument", shop_and_other, "", none},
+        ResolutionCase{"space_in_list_matches_same_space",
+                       R"([{"id":"a","slug":"a","name":" Padded "}])", " padded ", 0},
+        ResolutionCase{
+            "slug_beats_earlier_name",
+            R"([{"id":"1","slug":"x","name":"target"},{"id":"2","slug":"target","name":"y"}])",
+            "target", 1},
+        ResolutionCase{
+            "first_of_same_names",
+            R"([{"id":"a","slug":"a1","name":"Twin"},{"id":"b","slug":"b1","name":"Twin"}])",
+            "twin", 0},
+        ResolutionCase{"accented_name_lower", R"([{"id":"c","slug":"cafe","name":"Café Ünö"}])",
+                       "café ünö", 0},
+        ResolutionCase{"accented_name_upper", R"([{"id":"c","slug":"cafe","name":"Café Ünö"}])",
+                       "CAFÉ ÜNÖ", 0},
+        ResolutionCase{"accents_matter", R"([{"id":"c","slug":"cafe","name":"Café Ünö"}])",
+                       "cafe uno", none},
+        ResolutionCase{"final_sigma_both_sides", greek, "ΟΔΟΣ", 0},
+        ResolutionCase{"final_sigma_typed_lower", greek, "οδο\u03c2", 0},
+        // Conversion, not folding: a medial sigma at the end is a different text.
+        ResolutionCase{"medial_sigma_does_not_match_final", greek, "οδοσ", none},
+        ResolutionCase{"numeric_id_not_matched_as_id",
+                       R"([{"id":42,"slug":"answer","name":"Answer"}])", "42", none},
+        ResolutionCase{"numeric_id_found_by_slug", R"([{"id":42,"slug":"42","name":"Answer"}])",
+                       "42", 0},
+        ResolutionCase{"non_string_slug_skipped", R"([{"id":"x","slug":5,"name":"5"}])", "5", 0},
+        ResolutionCase{"non_objects_skipped",
+                       R"(["shop",null,3,["shop"],{"id":"x","slug":"shop"}])", "shop", 4},
+        ResolutionCase{"empty_list", "[]", "shop", none},
+        ResolutionCase{"object_instead_of_list", R"({"id":"shop","slug":"shop"})", "shop", none},
+        ResolutionCase{"null_list", "null", "shop", none},
+        ResolutionCase{"string_list", R"("shop")", "shop", none}),
+    [](const testing::TestParamInfo<ResolutionCase>& info) { return info.param.name; });
+
+TEST(ProjectAddress, BuiltFromTheSlug) {
+  EXPECT_EQ(project_address(Json::parse(R"({"slug":"shop"})")), "https://shop.veltohub.app");
+}
+
+TEST(ProjectAddress, DashWithoutStringSlug) {
+  EXPECT_EQ(project_address(Json::parse(R"({"id":"x"})")), "https://-.veltohub.app");
+  EXPECT_EQ(project_address(Json::parse(R"({"slug":7})")), "https://-.veltohub.app");
+  EXPECT_EQ(project_address(nullptr), "https://-.veltohub.app");
+}
+
+}  // namespace
+}  // namespace velto

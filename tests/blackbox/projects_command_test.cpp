@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_velto.h"
+#include "support/script_server.h"
+
+namespace velto::test {
+namespace {
+
+// A scripted answer; the remaining Reply members keep their defaults.
+Reply reply(int status, std::string body, std::string content_type = "application/json") {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
+class ProjectCommands : public testing::Test {
+ protected:
+  RunResult velto(const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+    return run_velto(arguments, options);
+  }
+
+  ScriptServer server;
+};
+
+TEST_F(ProjectCommands, ListsProjectsInServiceOrder) {
+  server.script("GET", "/projects", reply(200, R"([
+    {"id":"p2","name":"Zeta","status":"live","type":"web","slug":"zeta"},
+    {"id":"p1","name":"Café Ünö","status":"building","type":"api","slug":"cafe"}])"));
+  RunResult r = velto({"projects"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NAME                         STATUS       TYPE       ADDRESS\n"
+            "Zeta                         live         web        https://zeta.veltohub.app\n"
+            "Café Ünö                     building     api        https://cafe.veltohub.app\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
+  EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer vlt_test");
+}
+
+struct EmptyCase {
+  const char* name;
+  Reply reply;
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
+
+class NoProjects : public ProjectCommands, public testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(NoProjects, SaysSoWithoutHeading) {
+  server.script("GET", "/projects", GetParam().reply);
+  RunResult r = velto({"projects"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "No projects yet.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NoProjects,
+    testing::Values(EmptyCase{"empty_array", reply(200, "[]")},
+                    EmptyCase{"json_null", reply(200, "null")},
+                    EmptyCase{"object", reply(200, R"({"projects":[]})")},
+                    EmptyCase{"no_body", reply(204, "")},
+                    EmptyCase{"not_json", reply(200, "<html></html>", "text/html")}),
+    [](const testing::TestParamInfo<EmptyCase>& info) { return info.param.name; });
+
+TEST_F(ProjectCommands, ListFailurePrintsNothing) {
+  server.script("GET", "/projects", reply(500, R"({"error":"database down"})"));
+  RunResult r = velto({"projects"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: database down (HTTP 500)\n");
+}
+
+constexpr const char* shop_list = R"([{"id":"p1","slug":"shop","name":"My Shop","status":"live"},)"
+                                  R"({"id":"p2","slug":"cafe","name":"Café Ünö"}])";
+
+struct StatusCase {
+  const char* name;
+  std::string deployment;
+  std::string lines;  // after the name and address
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class StatusCommand : public ProjectCommands, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(StatusCommand, ShowsTheDeployment) {
+  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects/p1/deployment", reply(200, GetParam().deployment));
+  RunResult r = velto({"status", "SHOP"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "My Shop\n  address:   https://shop.veltohub.app\n" + GetParam().lines);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.received_targets(),
+            (std::vector<std::string>{"GET /projects", "GET /projects/p1/deployment"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deployments, StatusCommand,
+    testing::Values(
+        StatusCase{"no_error", R"({"status":"deployed","deployed_at":"2024-05-01 10:00"})",
+                   "  status:    deployed\n  deployed:  2024-05-01 10:00\n"},
+        StatusCase{"error", R"({"status":"failed","deployed_at":"x","error":"npm failed"})",
+                   "  status:    failed\n  deployed:  x\n  last error: npm failed\n"},
+        StatusCase{"error_null", R"({"status":"failed","deployed_at":"x","error":null})",
+                   "  status:    failed\n  deployed:  x\n"},
+        StatusCase{"error_empty", R"({"status":"failed","deployed_at":"x","error":""})",
+                   "  status:    failed\n  deployed:  x\n  last error: \n"},
+        StatusCase{"null_body", "null", "  status:    -\n  deployed:  -\n"}),
+    [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
+
+TEST_F(ProjectCommands, StatusFindsAnAccentedNameInAnyCase) {
+  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects/p2/deployment", reply(200, R"({"status":"queued"})"));
+  RunResult r = velto({"status", "CAFÉ ÜNÖ"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      r.out,
+      "Café Ünö\n  address:   https://cafe.veltohub.app\n  status:    queued\n  deployed:  -\n");
+}
+
+TEST_F(ProjectCommands, StatusWithUnknownProjectPrintsNothing) {
+  server.script("GET", "/projects", reply(200, shop_list));
+  RunResult r = velto({"status", "Nope Shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: no project called 'Nope Shop'. Run: velto projects\n");
+  EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
+}
+
+TEST_F(ProjectCommands, StatusWithNonArrayListMatchesNothing) {
+  server.script("GET", "/projects", reply(200, R"({"id":"shop","slug":"shop"})"));
+  RunResult r = velto({"status", "shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: no project called 'shop'. Run: velto projects\n");
+}
+
+TEST_F(ProjectCommands, StatusFailedDeploymentRequestPrintsNothing) {
+  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects/p1/deployment", reply(404, R"({"error":"not found"})"));
+  RunResult r = velto({"status", "shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: not found (HTTP 404)\n");
+}
+
+TEST_F(ProjectCommands, StatusKeepsAServiceIdInsideItsPathSegment) {
+  server.script("GET", "/projects",
+                reply(200, R"([{"id":"../cli/whoami?x=1","slug":"odd","name":"Odd"}])"));
+  server.script("GET", "/projects/..%2Fcli%2Fwhoami%3Fx%3D1/deployment",
+                reply(200, R"({"status":"deployed","deployed_at":"t"})"));
+  RunResult r = velto({"status", "odd"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received_targets().back(), "GET /projects/..%2Fcli%2Fwhoami%3Fx%3D1/deployment");
+}
+
+TEST_F(ProjectCommands, StatusWithNumericIdAsksForTheDashPath) {
+  server.script("GET", "/projects", reply(200, R"([{"id":7,"slug":"seven","name":"Seven"}])"));
+  server.script("GET", "/projects/-/deployment",
+                reply(200, R"({"status":"deployed","deployed_at":"t"})"));
+  RunResult r = velto({"status", "seven"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received_targets().back(), "GET /projects/-/deployment");
+}
+
+}  // namespace
+}  // namespace velto::test

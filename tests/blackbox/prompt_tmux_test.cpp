@@ -1,0 +1,283 @@
+// The hidden prompt in a real terminal: a tmux pane runs velto, the test
+// types into it and reads the screen back.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_velto.h"
+#include "support/script_server.h"
+
+namespace velto::test {
+namespace {
+
+constexpr const char* tmux_program = "/usr/bin/tmux";
+constexpr const char* account = R"({"name":"Ada","email":"ada@example.com"})";
+
+// Polls `condition` for a few seconds; the pane works at its own pace.
+bool eventually(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return condition();
+}
+
+std::string trim_end(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// One tmux server of its own (own socket, own folder) with one pane running
+// `script` under sh; the server goes away with the object.
+class TmuxPane {
+ public:
+  TmuxPane(const std::filesystem::path& folder, const std::string& script) : folder_(folder) {
+    socket_ = "velto-test-" + std::to_string(::getpid());
+    write_file(folder_ / "pane.sh", script);
+    RunResult started = tmux({"new-session", "-d", "-s", "main", "-x", "120", "-y", "30",
+                              "sh " + (folder_ / "pane.sh").string()});
+    started_ = started.status == 0;
+    if (!started_) start_error_ = started.err;
+  }
+  ~TmuxPane() { tmux({"kill-server"}); }
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  bool started() const { return started_; }
+  const std::string& start_error() const { return start_error_; }
+
+  std::string screen() { return tmux({"capture-pane", "-p", "-t", "main"}).out; }
+
+  void keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> arguments{"send-keys", "-t", "main"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+  }
+
+  void text(const std::string& literal) { tmux({"send-keys", "-t", "main", "-l", literal}); }
+
+  // Whether the pane's terminal is in the prompt's mode: no echo, no line
+  // editing by the terminal. Keys typed before that would be echoed.
+  bool input_hidden() {
+    std::string tty = trim_end(tmux({"display-message", "-p", "-t", "main", "#{pane_tty}"}).out);
+    if (tty.empty()) return false;
+    int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    termios modes{};
+    bool hidden = ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == 0;
+    ::close(fd);
+    return hidden;
+  }
+
+ private:
+  RunResult tmux(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"-L", socket_, "-f", "/dev/null"});
+    RunOptions options;
+    options.home = folder_;
+    options.environment = {{"TMUX_TMPDIR", folder_.string()},
+                           {"TERM", "xterm"},
+                           {"LANG", "C.UTF-8"},
+                           {"LC_ALL", "C.UTF-8"}};
+    return run_program(tmux_program, arguments, options);
+  }
+
+  std::filesystem::path folder_;
+  std::string socket_;
+  bool started_ = false;
+  std::string start_error_;
+};
+
+class HiddenPrompt : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(tmux_program)) GTEST_SKIP() << "tmux is not installed";
+    Reply answer;
+    answer.body = account;
+    server.script("GET", "/cli/whoami", answer);
+  }
+
+  std::filesystem::path file(const char* name) const { return folder.path() / name; }
+  std::filesystem::path config_file() const {
+    return folder.path() / "home/.config/velto/config.json";
+  }
+
+  // A pane script: velto's environment, then `commands` (velto is "$VELTO").
+  std::string script(const std::string& commands) const {
+    const std::string dir = folder.path().string();
+    return "cd '" + dir + "'\n" + "export HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir +
+           "/home/.config' VELTO_API='" + server.base_url() + "' VELTO='" VELTO_BINARY "'\n" +
+           "unset VELTO_TOKEN\n" + commands;
+  }
+
+  void wait_for_prompt(TmuxPane& pane) {
+    // The screen comes back without trailing spaces.
+    ASSERT_TRUE(eventually([&] {
+      return pane.screen().find("Paste your token:") != std::string::npos;
+    })) << pane.screen();
+    ASSERT_TRUE(eventually([&] { return pane.input_hidden(); }));
+  }
+
+  bool finished() const { return std::filesystem::exists(file("done.txt")); }
+
+  // The terminal modes after velto ended, as `stty -a` reported them.
+  std::set<std::string> modes_afterwards() const {
+    std::istringstream words(read_file(file("stty.txt")));
+    std::set<std::string> modes;
+    for (std::string word; words >> word;) modes.insert(word);
+    return modes;
+  }
+
+  void expect_terminal_restored() const {
+    std::set<std::string> modes = modes_afterwards();
+    for (const char* mode : {"echo", "icanon", "isig", "iexten"}) {
+      EXPECT_TRUE(modes.count(mode)) << mode;
+      EXPECT_FALSE(modes.count(std::string("-") + mode)) << mode;
+    }
+  }
+
+  ScriptServer server;
+  TempDir folder;
+};
+
+TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
+  // Standard input and output are files: the token comes from the terminal,
+  // and the prompt still shows.
+  TmuxPane pane(folder.path(), script("\"$VELTO\" login < /dev/null > out.txt\n"
+                                      "echo $? > status.txt\n"
+                                      "stty -a > stty.txt\n"
+                                      "touch done.txt\n"
+                                      "exec sleep 60\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+
+  pane.text("junk");
+  pane.keys({"C-u"});
+  pane.text("vlt_first second");
+  pane.keys({"C-w", "BSpace"});
+  pane.text("Q");
+  pane.keys({"BSpace", "BSpace", "Left", "Up", "F1", "Tab"});
+  pane.text("éé");
+  pane.keys({"BSpace"});
+  pane.text("Z");
+  pane.keys({"Enter"});
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), "0\n");
+  EXPECT_EQ(read_file(file("out.txt")), "Signed in as Ada <ada@example.com>\n");
+  EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_firséZ\"\n}");
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer vlt_firséZ");
+  // The prompt and nothing else: no character of what was typed.
+  EXPECT_EQ(trim_end(pane.screen()), "Paste your token:");
+  expect_terminal_restored();
+}
+
+TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
+  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
+                                      "echo $? > status.txt\n"
+                                      "read rest\n"
+                                      "echo \"$rest\" > rest.txt\n"
+                                      "stty -a > stty.txt\n"
+                                      "touch done.txt\n"
+                                      "exec sleep 60\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+
+  pane.keys({"vlt_one", "Enter", "vlt_two", "Enter"});
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), "0\n");
+  EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_one\"\n}");
+  EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+  EXPECT_EQ(pane.screen().find("vlt_one"), std::string::npos) << pane.screen();
+}
+
+struct EmptyLineCase {
+  const char* name;
+  std::vector<std::string> keys;
+};
+
+void PrintTo(const EmptyLineCase& c, std::ostream* os) { *os << c.name; }
+
+class PromptWithoutToken : public HiddenPrompt,
+                           public testing::WithParamInterface<EmptyLineCase> {};
+
+TEST_P(PromptWithoutToken, EndsWithThePrefixMessage) {
+  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
+                                      "echo $? > status.txt\n"
+                                      "stty -a > stty.txt\n"
+                                      "touch done.txt\n"
+                                      "exec sleep 60\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+
+  pane.keys(GetParam().keys);
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), "1\n");
+  EXPECT_EQ(read_file(file("out.txt")), "");
+  EXPECT_NE(
+      pane.screen().find("error: that does not look like a Veltohub token (it starts with vlt_)"),
+      std::string::npos)
+      << pane.screen();
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_TRUE(server.received().empty());
+  expect_terminal_restored();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PromptWithoutToken,
+    testing::Values(EmptyLineCase{"enter_at_once", {"Enter"}},
+                    EmptyLineCase{"ctrl_d_on_empty_line", {"C-d"}},
+                    EmptyLineCase{"ctrl_d_after_clearing", {"vlt_x", "C-u", "C-d"}},
+                    EmptyLineCase{"white_space_only", {"Space", "Space", "Enter"}},
+                    EmptyLineCase{"upper_case_prefix", {"VLT_abc", "Enter"}}),
+    [](const testing::TestParamInfo<EmptyLineCase>& info) { return info.param.name; });
+
+TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
+  TmuxPane pane(folder.path(), script("\"$VELTO\" login\n"
+                                      "echo $? > status.txt\n"
+                                      "stty -a > stty.txt\n"
+                                      "touch done.txt\n"
+                                      "exec cat\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+
+  pane.text("vlt_secret");
+  pane.keys({"C-c"});
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), "130\n");  // ended by the interrupt
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_TRUE(server.received().empty());
+  expect_terminal_restored();
+
+  // Typed text shows twice: echoed by the terminal, then printed by cat.
+  pane.text("visible text");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return occurrences(pane.screen(), "visible text") == 2; }))
+      << pane.screen();
+  std::string screen = pane.screen();
+  EXPECT_EQ(screen.find("vlt_secret"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("error:"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace velto::test

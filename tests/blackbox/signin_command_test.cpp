@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_velto.h"
+#include "support/script_server.h"
+
+namespace velto::test {
+namespace {
+
+// A scripted answer; the remaining Reply members keep their defaults.
+Reply reply(int status, std::string body, std::string content_type = "application/json") {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
+constexpr const char* account = R"({"name":"Ada Lovelace","email":"ada@example.com"})";
+constexpr const char* prefix_error =
+    "error: that does not look like a Veltohub token (it starts with vlt_)\n";
+
+std::string json_value(const std::optional<std::string>& text) {
+  return text ? "\"" + *text + "\"" : "null";
+}
+
+// The file as the program lays it out.
+std::string config_text(const std::optional<std::string>& api,
+                        const std::optional<std::string>& token) {
+  return "{\n  \"api\": " + json_value(api) + ",\n  \"token\": " + json_value(token) + "\n}";
+}
+
+class SignIn : public testing::Test {
+ protected:
+  void SetUp() override { server.script("GET", "/cli/whoami", reply(200, account)); }
+
+  std::filesystem::path config_file() const { return home.path() / ".config/velto/config.json"; }
+
+  enum class Api { server, from_file };
+
+  // Runs velto with this test's home folder and, unless `environment` names
+  // another or the file is to choose, VELTO_API pointing at the server.
+  RunResult velto(const std::vector<std::string>& arguments,
+                  std::map<std::string, std::string> environment = {}, std::string input = "",
+                  Api api = Api::server) {
+    if (api == Api::server) environment.try_emplace("VELTO_API", server.base_url());
+    RunOptions options;
+    options.environment = std::move(environment);
+    options.home = home.path();
+    options.input = std::move(input);
+    return run_velto(arguments, options);
+  }
+
+  ScriptServer server;
+  TempDir home;
+};
+
+struct TokenCase {
+  const char* name;
+  std::string given;
+  std::optional<std::string> saved;  // nullopt: refused, nothing written
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginToken : public SignIn, public testing::WithParamInterface<TokenCase> {};
+
+TEST_P(LoginToken, TrimsAndChecksThePrefixBeforeSaving) {
+  const TokenCase& c = GetParam();
+  RunResult r = velto({"login", "--token", c.given});
+  if (c.saved) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Signed in as Ada Lovelace <ada@example.com>\n");
+    EXPECT_EQ(r.err, "");  // no prompt when the token is given
+    EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, c.saved));
+    ASSERT_EQ(server.received_targets(), std::vector<std::string>{"GET /cli/whoami"});
+    EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer " + *c.saved);
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, prefix_error);  // no prompt even for an empty token
+    EXPECT_FALSE(std::filesystem::exists(config_file()));
+    EXPECT_TRUE(server.received().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, LoginToken,
+    testing::Values(TokenCase{"plain", "vlt_abc123", "vlt_abc123"},
+                    TokenCase{"prefix_alone", "vlt_", "vlt_"},
+                    TokenCase{"spaces_and_line_break_around", "  vlt_x\n", "vlt_x"},
+                    TokenCase{"tabs_and_crlf_around", "\tvlt_x\r\n", "vlt_x"},
+                    TokenCase{"unicode_spaces_around", "\u3000\u00a0vlt_u\u2003\u0085", "vlt_u"},
+                    TokenCase{"space_inside_kept", "vlt_a b", "vlt_a b"},
+                    TokenCase{"non_ascii_kept", "vlt_ключ", "vlt_ключ"},
+                    TokenCase{"upper_case_prefix", "VLT_abc", std::nullopt},
+                    TokenCase{"mixed_case_prefix", "vLt_abc", std::nullopt},
+                    TokenCase{"shorter_than_prefix", "vlt", std::nullopt},
+                    TokenCase{"empty", "", std::nullopt},
+                    TokenCase{"only_white_space", " \n\t", std::nullopt},
+                    TokenCase{"no_break_space_inside_prefix", "vlt\u00a0_x", std::nullopt},
+                    TokenCase{"other_prefix", "ghp_abc", std::nullopt}),
+    [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
+
+TEST_F(SignIn, PromptWithoutTerminalReadsNothing) {
+  // Standard input is never read: the token must come from the terminal,
+  // and there is none here.
+  RunResult r = velto({"login"}, {}, "vlt_from_standard_input\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("Paste your token: ") + prefix_error);
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(SignIn, EnvironmentTokenIsUsedForTheCheckButTheNewOneIsSaved) {
+  RunResult r = velto({"login", "--token", "vlt_new"}, {{"VELTO_TOKEN", "vlt_env"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Signed in as Ada Lovelace <ada@example.com>\n");
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer vlt_env");
+  EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_new"));
+}
+
+TEST_F(SignIn, KeepsTheFileApiAndChecksThere) {
+  write_file(config_file(), config_text(server.base_url(), "vlt_old"));
+  RunResult r = velto({"login", "--token", "vlt_new"}, {}, "", Api::from_file);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /cli/whoami"});
+  EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer vlt_new");
+  EXPECT_EQ(read_file(config_file()), config_text(server.base_url(), "vlt_new"));
+}
+
+TEST_F(SignIn, EnvironmentApiWinsOverTheFileApiButTheFileKeepsIt) {
+  write_file(config_file(), config_text("http://127.0.0.1:1/unused", std::nullopt));
+  RunResult r = velto({"login", "--token", "vlt_new"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(read_file(config_file()), config_text("http://127.0.0.1:1/unused", "vlt_new"));
+}
+
+TEST_F(SignIn, CorruptFileLosesItsApiAtLogin) {
+  write_file(config_file(), R"({"api": "http://elsewhere", "token": 5})");
+  RunResult r = velto({"login", "--token", "vlt_new"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_new"));
+}
+
+TEST_F(SignIn, RefusedTokenStaysSaved) {
+  server.script("GET", "/cli/whoami", reply(401, R"({"error":"bad token"})"));
+  RunResult r = velto({"login", "--token", "vlt_bad"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: your token was not accepted. Run: velto login\n");
+  EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_bad"));
+
+  RunResult again = velto({"whoami"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "error: your token was not accepted. Run: velto login\n");
+  EXPECT_EQ(server.received().at(1).header("Authorization"), "Bearer vlt_bad");
+}
+
+TEST_F(SignIn, UnreachableServiceAfterSaving) {
+  RunResult r = velto({"login", "--token", "vlt_x"}, {{"VELTO_API", "http://127.0.0.1:1"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: could not reach Veltohub. Check your internet connection.\n");
+  EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_x"));
+}
+
+TEST_F(SignIn, LogoutWithoutFileWritesTheEmptyRecord) {
+  RunResult r = velto({"logout"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Signed out. To revoke the token itself, delete it in Account settings.\n");
+  EXPECT_EQ(r.err, "");
+  std::string content = read_file(config_file());
+  EXPECT_EQ(content, "{\n  \"api\": null,\n  \"token\": null\n}");
+  EXPECT_EQ(content.size(), 34u);
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(SignIn, LogoutKeepsApiAndIgnoresEnvironmentToken) {
+  write_file(config_file(), config_text("http://example.test", "vlt_old"));
+  RunResult r = velto({"logout"}, {{"VELTO_TOKEN", "vlt_env"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(config_file()), config_text("http://example.test", std::nullopt));
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(SignIn, WhoamiAfterLogout) {
+  ASSERT_EQ(velto({"login", "--token", "vlt_x"}).status, 0);
+  ASSERT_EQ(velto({"logout"}).status, 0);
+
+  RunResult signed_out = velto({"whoami"});
+  EXPECT_EQ(signed_out.status, 1);
+  EXPECT_EQ(signed_out.out, "");
+  EXPECT_EQ(signed_out.err, "error: you are not signed in. Run: velto login\n");
+
+  RunResult with_environment = velto({"whoami"}, {{"VELTO_TOKEN", "vlt_env"}});
+  EXPECT_EQ(with_environment.status, 0) << with_environment.err;
+  EXPECT_EQ(with_environment.out, "Ada Lovelace <ada@example.com>\n");
+}
+
+struct AccountCase {
+  const char* name;
+  std::string body;
+  const char* shown;
+};
+
+void PrintTo(const AccountCase& c, std::ostream* os) { *os << c.name; }
+
+class WhoamiAnswer : public SignIn, public testing::WithParamInterface<AccountCase> {};
+
+TEST_P(WhoamiAnswer, ShowsNameAndEmailOrDashes) {
+  server.script("GET", "/cli/whoami", reply(200, GetParam().body));
+  RunResult r = velto({"whoami"}, {{"VELTO_TOKEN", "vlt_w"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(GetParam().shown) + "\n");
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received().at(0).header("Authorization"), "Bearer vlt_w");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, WhoamiAnswer,
+    testing::Values(AccountCase{"complete", account, "Ada Lovelace <ada@example.com>"},
+                    AccountCase{"extra_members_ignored",
+                                R"({"name":"Ada","email":"a@b.c","plan":"pro"})", "Ada <a@b.c>"},
+                    AccountCase{"missing_email", R"({"name":"Ada"})", "Ada <->"},
+                    AccountCase{"name_not_text", R"({"name":null,"email":"a@b.c"})", "- <a@b.c>"},
+                    AccountCase{"array", R"(["Ada","a@b.c"])", "- <->"},
+                    AccountCase{"not_json", "<html>hi</html>", "- <->"},
+                    AccountCase{"empty_texts", R"({"name":"","email":""})", " <>"}),
+    [](const testing::TestParamInfo<AccountCase>& info) { return info.param.name; });
+
+TEST_F(SignIn, LoginShowsAccountDashesToo) {
+  server.script("GET", "/cli/whoami", reply(200, R"({"name":"Ada"})"));
+  RunResult r = velto({"login", "--token", "vlt_x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Signed in as Ada <->\n");
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,62 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto::platform {
+namespace {
+
+struct LowerCase {
+  const char* name;
+  std::string text;
+  std::string lowered;
+};
+
+void PrintTo(const LowerCase& c, std::ostream* os) { *os << c.name; }
+
+class ToLower : public testing::TestWithParam<LowerCase> {};
+
+TEST_P(ToLower, GivesDefaultLowerCase) {
+  std::optional<std::string> lowered = to_lower(GetParam().text);
+  ASSERT_TRUE(lowered.has_value()) << "Unicode library not loaded";
+  EXPECT_EQ(*lowered, GetParam().lowered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ToLower,
+    testing::Values(LowerCase{"empty", "", ""}, LowerCase{"ascii", "Shop-42 X", "shop-42 x"},
+                    LowerCase{"latin_accents", "CAFÉ ÜNÖ", "café ünö"},
+                    // Not the Turkish dotless i: no language-specific rules.
+                    LowerCase{"capital_i", "I", "i"},
+                    // Full mapping: one character becomes two (i and a combining dot).
+                    LowerCase{"capital_i_with_dot", "\u0130", "i\u0307"},
+                    // Final sigma: at the end of a word it becomes ς, elsewhere σ.
+                    LowerCase{"final_sigma", "ΟΔΟΣ", "οδο\u03c2"},
+                    LowerCase{"sigma_inside_word", "ΣΟΣ", "σο\u03c2"},
+                    LowerCase{"sigma_alone", "Σ", "σ"},
+                    LowerCase{"sigma_before_space", "ΑΣ Β", "α\u03c2 β"},
+                    // A conversion, not folding: ß and ς stay as they are.
+                    LowerCase{"sharp_s_kept", "ß", "ß"},
+                    LowerCase{"capital_sharp_s", "\u1E9E", "ß"},
+                    LowerCase{"final_sigma_kept", "\u03c2", "\u03c2"},
+                    LowerCase{"cyrillic", "ПРОЕКТ", "проект"},
+                    LowerCase{"other_scripts_unchanged", "日本 😀", "日本 😀"}),
+    [](const testing::TestParamInfo<LowerCase>& info) { return info.param.name; });
+
+TEST(ToLower, LongTextThatGrows) {
+  // Each U+023A (two bytes) lower-cases to U+2C65 (three bytes).
+  std::string text, expected;
+  for (int i = 0; i < 1000; ++i) {
+    text += "\u023A";
+    expected += "\u2C65";
+  }
+  EXPECT_EQ(to_lower(text), expected);
+}
+
+TEST(ToLower, NamesTheLibraryItLoads) {
+  EXPECT_TRUE(unicode_library_name().starts_with("libicuuc.so."));
+}
+
+}  // namespace
+}  // namespace velto::platform
