@@ -16,7 +16,7 @@ std::tm utc_parts(Millis ms) {
 }
 
 std::string format_date_time(const std::tm& t) {
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
   return buf;

@@ -76,9 +76,19 @@ void add_release_steps(std::vector<Step>& steps, const Project& project,
   steps.push_back({3000, "Deployment " + deployment_id + " is live"});
 }
 
+// Spreads every input bit over the whole word; FNV alone leaves the high
+// bits of near-equal inputs alike.
+std::uint64_t mixed(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 std::uint64_t line_hash(const Project& project, Millis live_since_ms, std::int64_t number) {
-  return stable_hash(project.id + ":" + std::to_string(live_since_ms) + ":" +
-                     std::to_string(number));
+  return mixed(stable_hash(project.id + ":" + std::to_string(live_since_ms) + ":" +
+                     std::to_string(number)));
 }
 
 }  // namespace
@@ -93,7 +103,7 @@ std::uint64_t stable_hash(std::string_view text) {
 }
 
 std::vector<LogLine> build_script(const Project& project, const Deployment& deployment) {
-  const std::uint64_t h = stable_hash(deployment.id);
+  const std::uint64_t h = mixed(stable_hash(deployment.id));
   std::vector<Step> steps;
   steps.push_back({0, "Deployment " + deployment.id + " queued (trigger: " + deployment.trigger + ")"});
   steps.push_back({1000, "Build started"});

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,9 +50,16 @@ struct Project {
   std::optional<Millis> live_since_ms;
   // Runtime lines are numbered from 1 after live_since_ms; the last one logged.
   std::int64_t runtime_cursor = 0;
-  std::deque<LogLine> logs;
+  // Oldest first, at most max_log_lines.
+  std::vector<LogLine> logs;
 };
 
 inline constexpr std::size_t max_log_lines = 5000;
+
+inline void drop_oldest_lines(std::vector<LogLine>& logs) {
+  if (logs.size() > max_log_lines) {
+    logs.erase(logs.begin(), logs.end() - static_cast<std::ptrdiff_t>(max_log_lines));
+  }
+}
 
 }  // namespace velto::sim
