@@ -1,9 +1,51 @@
 #include "commands/deploy.h"
 
-#include "failure_exit.h"
+#include <string>
+
+#include "api/api_request.h"
+#include "api/project.h"
+#include "commands/deploy_wait.h"
+#include "commands/deployment_request.h"
+#include "config/connection_settings.h"
+#include "platform/output.h"
+#include "platform/sleep.h"
 
 namespace velto::commands {
 
-void deploy(Deploy) { failure_exit("'deploy' is not implemented yet"); }
+namespace {
+
+constexpr unsigned poll_interval_seconds = 3;
+
+}  // namespace
+
+void deploy(Deploy command) {
+  ConnectionSettings settings = connection_settings();
+  Json project = resolve_project(settings, command.project);
+  std::string id = text_or_dash(project, "id");
+
+  platform::write_stdout(deployment_started_line(request_deployment(settings, id)));
+  if (command.no_wait) return;
+
+  std::string address = project_address(project);
+  std::string record_path = "/projects/" + path_segment(id) + "/deployment";
+  std::string last_shown;
+  // No limit on polls: the service decides when the deployment has ended.
+  while (true) {
+    platform::sleep_seconds(poll_interval_seconds);
+    DeploymentPoll poll = observe_deployment(api_request(settings, "GET", record_path), last_shown, address);
+    platform::write_stdout(poll.out);
+    // Someone watching through a pipe sees each state as it comes.
+    platform::flush_stdout();
+    switch (poll.outcome) {
+      case WaitOutcome::waiting:
+        break;
+      case WaitOutcome::deployed:
+        return;
+      case WaitOutcome::failed:
+        platform::write_stderr(poll.err);
+        platform::exit_process(1);
+    }
+  }
+}
 
 }  // namespace velto::commands

@@ -1,9 +1,88 @@
 #include "commands/env.h"
 
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+#include "api/project.h"
+#include "commands/deployment_request.h"
+#include "commands/env_edit.h"
+#include "commands/env_vars.h"
+#include "config/connection_settings.h"
 #include "failure_exit.h"
+#include "platform/output.h"
 
 namespace velto::commands {
 
-void env(Env) { failure_exit("'env' is not implemented yet"); }
+namespace {
+
+enum class AfterChange { remind, deploy };
+
+AfterChange after_change(bool deploy) { return deploy ? AfterChange::deploy : AfterChange::remind; }
+
+void deploy_after_change(const ConnectionSettings& settings, const std::string& id, AfterChange step) {
+  if (step == AfterChange::deploy) {
+    // Whether the service merged it into a running deployment makes no
+    // difference here: the change goes out either way.
+    request_deployment(settings, id);
+    platform::write_stdout("Deployment queued.\n");
+  } else {
+    platform::write_stdout("Run `velto deploy <project>` for the change to take effect.\n");
+  }
+}
+
+// The list that a change starts from. Writing back without it would wipe out
+// every variable the service holds, so a change needs a list to start from.
+EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::string& id,
+                                const std::string& project) {
+  std::optional<EnvVars> vars = read_env_vars(settings, id);
+  if (!vars) failure_exit("could not read the current variables of '" + project + "'; nothing was changed");
+  return std::move(*vars);
+}
+
+void list(const ConnectionSettings& settings, const List& command) {
+  std::string id = text_or_dash(resolve_project(settings, command.project), "id");
+  std::optional<EnvVars> vars = read_env_vars(settings, id);
+  if (!vars || vars->empty()) {
+    platform::write_stdout("No variables set.\n");
+    return;
+  }
+  std::string out;
+  for (const EnvVar& var : *vars) out += var.key + "=" + var.value + "\n";
+  platform::write_stdout(out);
+}
+
+void set(const ConnectionSettings& settings, const Set& command) {
+  std::string id = text_or_dash(resolve_project(settings, command.project), "id");
+  auto edited = assign_variables(current_vars_for_change(settings, id, command.project), command.pairs);
+  if (auto* invalid = std::get_if<InvalidInput>(&edited)) failure_exit(invalid->message);
+  write_env_vars(settings, id, std::get<EnvVars>(edited));
+  platform::write_stdout("Saved " + std::to_string(command.pairs.size()) + " variable(s).\n");
+  deploy_after_change(settings, id, after_change(command.deploy));
+}
+
+void unset(const ConnectionSettings& settings, const Unset& command) {
+  std::string id = text_or_dash(resolve_project(settings, command.project), "id");
+  EnvVars remaining = remove_variables(current_vars_for_change(settings, id, command.project), command.keys);
+  write_env_vars(settings, id, remaining);
+  platform::write_stdout("Removed.\n");
+  deploy_after_change(settings, id, after_change(command.deploy));
+}
+
+}  // namespace
+
+void env(Env command) {
+  ConnectionSettings settings = connection_settings();
+  std::visit(
+      [&](const auto& chosen) {
+        using T = std::decay_t<decltype(chosen)>;
+        if constexpr (std::is_same_v<T, List>) list(settings, chosen);
+        else if constexpr (std::is_same_v<T, Set>) set(settings, chosen);
+        else if constexpr (std::is_same_v<T, Unset>) unset(settings, chosen);
+        else static_assert(!sizeof(T), "every env command needs a handler");
+      },
+      command.command);
+}
 
 }  // namespace velto::commands

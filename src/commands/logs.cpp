@@ -1,9 +1,38 @@
 #include "commands/logs.h"
 
-#include "failure_exit.h"
+#include <optional>
+#include <string>
+
+#include "api/api_request.h"
+#include "api/project.h"
+#include "commands/log_follow.h"
+#include "config/connection_settings.h"
+#include "platform/output.h"
+#include "platform/sleep.h"
 
 namespace velto::commands {
 
-void logs(Logs) { failure_exit("'logs' is not implemented yet"); }
+namespace {
+
+constexpr unsigned poll_interval_seconds = 3;
+
+}  // namespace
+
+void logs(Logs command) {
+  ConnectionSettings settings = connection_settings();
+  Json project = resolve_project(settings, command.project);
+  std::string path = "/projects/" + path_segment(text_or_dash(project, "id")) +
+                     "/logs?lines=" + std::to_string(log_window(command.lines));
+  LogMode mode = command.follow ? LogMode::follow : LogMode::once;
+
+  std::optional<LastLogLine> last;
+  while (true) {
+    platform::write_stdout(show_log_response(api_request(settings, "GET", path), mode, last));
+    if (mode == LogMode::once) return;
+    // Also how a reader that went away (`| head`) ends the follow.
+    platform::flush_stdout();
+    platform::sleep_seconds(poll_interval_seconds);
+  }
+}
 
 }  // namespace velto::commands

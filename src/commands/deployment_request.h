@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "api/json.h"
+#include "config/connection_settings.h"
+
+namespace velto {
+
+// Asks the service to deploy the project with this "id"; yields its answer.
+Json request_deployment(const ConnectionSettings& settings, std::string_view id);
+
+}  // namespace velto

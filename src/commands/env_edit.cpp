@@ -1,0 +1,51 @@
+#include "commands/env_edit.h"
+
+#include <algorithm>
+
+#include "commands/unicode_space.h"
+
+namespace velto {
+
+namespace {
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_name_character(char c) {
+  return is_ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+}  // namespace
+
+bool is_valid_variable_name(std::string_view name) {
+  return !name.empty() && !is_ascii_digit(name.front()) && std::ranges::all_of(name, is_name_character);
+}
+
+std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair) {
+  std::size_t equals = pair.find('=');
+  if (equals == std::string_view::npos) {
+    return InvalidInput{"'" + std::string(pair) + "' must look like KEY=value"};
+  }
+  std::string name = trim_unicode_white_space(pair.substr(0, equals));
+  if (!is_valid_variable_name(name)) {
+    return InvalidInput{"'" + name + "' is not a valid variable name"};
+  }
+  return EnvVar{std::move(name), std::string(pair.substr(equals + 1))};
+}
+
+std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs) {
+  for (const std::string& pair : pairs) {
+    auto parsed = parse_assignment(pair);
+    if (auto* invalid = std::get_if<InvalidInput>(&parsed)) return std::move(*invalid);
+    EnvVar& var = std::get<EnvVar>(parsed);
+    std::erase_if(vars, [&](const EnvVar& existing) { return existing.key == var.key; });
+    vars.push_back(std::move(var));
+  }
+  return vars;
+}
+
+EnvVars remove_variables(EnvVars vars, const std::vector<std::string>& keys) {
+  std::erase_if(vars, [&](const EnvVar& var) { return std::ranges::find(keys, var.key) != keys.end(); });
+  return vars;
+}
+
+}  // namespace velto

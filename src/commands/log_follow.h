@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "api/json.h"
+
+namespace velto {
+
+// How many lines one log request asks for: `lines` kept within 20..1000.
+std::uint32_t log_window(std::uint32_t lines);
+
+struct LogLine {
+  std::string ts;
+  std::string local;
+  std::string text;
+};
+
+// The last line printed while following; a line is the same one when its
+// "ts" and "text" are, whatever its "local".
+struct LastLogLine {
+  std::string ts;
+  std::string text;
+};
+
+// The response's "lines" (an empty list when missing or not an array), each
+// member read as its text or "-".
+std::vector<LogLine> read_log_lines(const Json& response);
+
+// Index of the first line not printed yet: right after the last occurrence of
+// `last`, or 0 when there is no `last` or it is no longer in the window.
+std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optional<LastLogLine>& last);
+
+enum class LogMode { once, follow };
+
+// The text one log response shows. `last` carries the follow state from poll
+// to poll: the final line of every non-empty list.
+std::string show_log_response(const Json& response, LogMode mode, std::optional<LastLogLine>& last);
+
+}  // namespace velto

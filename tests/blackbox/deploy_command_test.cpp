@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "blackbox/piped_velto.h"
+#include "support/run_velto.h"
+#include "support/script_server.h"
+
+namespace velto::test {
+namespace {
+
+// A scripted answer; the remaining Reply members keep their defaults.
+Reply reply(int status, std::string body, std::string content_type = "application/json") {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
+constexpr const char* shop_list = R"([{"id":"p1","slug":"shop","name":"Shop"}])";
+
+class DeployCommand : public testing::Test {
+ protected:
+  void SetUp() override { server.script("GET", "/projects", reply(200, shop_list)); }
+
+  RunResult deploy(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"deploy"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    RunOptions options;
+    options.environment = environment();
+    return run_velto(all, options);
+  }
+
+  std::map<std::string, std::string> environment() const {
+    return {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+  }
+
+  ScriptServer server;
+};
+
+TEST_F(DeployCommand, NoWaitSendsOneDeploymentRequest) {
+  server.script("POST", "/projects/p1/deploy", reply(200, R"({"deduped":false})"));
+  RunResult r = deploy({"shop", "--no-wait"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Deployment queued.\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "POST /projects/p1/deploy"}));
+  Received post = server.received().at(1);
+  EXPECT_EQ(post.body, R"({"trigger":"cli"})");
+  EXPECT_EQ(post.header("Content-Type"), "application/json");
+  EXPECT_EQ(post.header("Authorization"), "Bearer vlt_test");
+}
+
+struct AnswerCase {
+  const char* name;
+  Reply answer;
+  const char* out;
+};
+
+class DeployAnswer : public DeployCommand, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(DeployAnswer, OnlyJsonTrueDedupedFollowsARunningDeployment) {
+  server.script("POST", "/projects/p1/deploy", GetParam().answer);
+  RunResult r = deploy({"shop", "--no-wait"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, "");
+  // Without waiting nothing is polled, deduplicated or not.
+  EXPECT_EQ(server.received_targets().size(), 2u);
+}
+
+constexpr const char* following = "A deployment is already in progress; following it.\n";
+constexpr const char* queued = "Deployment queued.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DeployAnswer,
+    testing::Values(AnswerCase{"deduped_true", reply(200, R"({"deduped":true})"), following},
+                    AnswerCase{"deduped_true_created", reply(201, R"({"deduped":true,"id":"d9"})"), following},
+                    AnswerCase{"deduped_string", reply(200, R"({"deduped":"true"})"), queued},
+                    AnswerCase{"deduped_number", reply(200, R"({"deduped":1})"), queued},
+                    AnswerCase{"deduped_missing", reply(202, R"({"id":"d1"})"), queued},
+                    AnswerCase{"body_not_json", reply(200, "queued", "text/plain"), queued},
+                    AnswerCase{"no_body", reply(204, ""), queued}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeployCommand, ProjectIdIsOnePathSegment) {
+  server.script("GET", "/projects", reply(200, R"([{"id":"a/b?c","slug":"shop"}])"));
+  server.script("POST", "/projects/a%2Fb%3Fc/deploy", reply(200, "{}"));
+  RunResult r = deploy({"shop", "--no-wait"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received_targets(),
+            (std::vector<std::string>{"GET /projects", "POST /projects/a%2Fb%3Fc/deploy"}));
+}
+
+TEST_F(DeployCommand, UnknownProjectSendsNoDeployment) {
+  RunResult r = deploy({"other", "--no-wait"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: no project called 'other'. Run: velto projects\n");
+  EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
+}
+
+// The cases below wait for real: one poll every 3 seconds.
+
+TEST_F(DeployCommand, WaitShowsEachStatusOnceThenTheAddress) {
+  server.script("POST", "/projects/p1/deploy", reply(200, R"({"deduped":true})"));
+  server.script("GET", "/projects/p1/deployment",
+                {reply(200, R"({"status":"building"})"), reply(200, R"({"status":"building"})"),
+                 reply(200, R"({"status":"deployed","deployed_at":"2024-05-01T10:00:00Z"})")});
+  RunResult r = deploy({"shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(following) + "  building\n  deployed\nDone: https://shop.veltohub.app\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.received_targets(),
+            (std::vector<std::string>{"GET /projects", "POST /projects/p1/deploy", "GET /projects/p1/deployment",
+                                      "GET /projects/p1/deployment", "GET /projects/p1/deployment"}));
+  for (const Received& poll : server.received()) {
+    if (poll.method == "GET") {
+      EXPECT_EQ(poll.body, "");
+      EXPECT_FALSE(poll.has_header("Content-Type"));
+    }
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  const char* record;
+  const char* report;
+};
+
+class DeployFailure : public DeployCommand, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DeployFailure, ReportedOnStandardErrorWithStatusOne) {
+  server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
+  server.script("GET", "/projects/p1/deployment", reply(200, GetParam().record));
+  RunResult r = deploy({"shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Deployment queued.\n  failed\n");
+  EXPECT_EQ(r.err, GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, DeployFailure,
+    testing::Values(FailureCase{"with_error", R"({"status":"failed","error":"build exited with 2"})",
+                                "Deployment failed: build exited with 2\n"},
+                    FailureCase{"error_not_text", R"({"status":"failed","error":42})",
+                                "Deployment failed: see logs with: velto logs\n"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeployCommand, RecordWithoutSlugGivesDashAddressAndPollsTheEncodedId) {
+  server.script("GET", "/projects", reply(200, R"([{"id":"a/b","name":"Shop"}])"));
+  server.script("POST", "/projects/a%2Fb/deploy", reply(200, "{}"));
+  server.script("GET", "/projects/a%2Fb/deployment", reply(200, R"({"status":"deployed"})"));
+  RunResult r = deploy({"shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Deployment queued.\n  deployed\nDone: https://-.veltohub.app\n");
+}
+
+TEST_F(DeployCommand, StatusLineReachesAPipedReaderWhileWaiting) {
+  server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
+  server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"building"})"));
+  PipedVelto velto({"deploy", "shop"}, environment());
+  EXPECT_EQ(velto.read_until("  building\n"), "Deployment queued.\n  building\n");
+  EXPECT_FALSE(velto.wait_for_end(std::chrono::seconds(0)).has_value());
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "blackbox/piped_velto.h"
+#include "support/run_velto.h"
+#include "support/script_server.h"
+
+namespace velto::test {
+namespace {
+
+// A scripted answer; the remaining Reply members keep their defaults.
+Reply reply(int status, std::string body, std::string content_type = "application/json") {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
+constexpr const char* log_path = "/projects/p1/logs?lines=100";
+
+class LogsCommand : public testing::Test {
+ protected:
+  void SetUp() override { server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop"}])")); }
+
+  RunResult logs(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"logs"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    RunOptions options;
+    options.environment = environment();
+    return run_velto(all, options);
+  }
+
+  std::map<std::string, std::string> environment() const {
+    return {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+  }
+
+  ScriptServer server;
+};
+
+struct WindowCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* target;
+};
+
+class LogsWindowRequest : public LogsCommand, public testing::WithParamInterface<WindowCase> {};
+
+TEST_P(LogsWindowRequest, AsksForTheClampedWindowOnce) {
+  server.script("GET", GetParam().target, reply(200, R"({"lines":[{"ts":"1","local":"10:00:00","text":"up"}]})"));
+  std::vector<std::string> arguments{"shop"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  RunResult r = logs(arguments);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "10:00:00  up\n");
+  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", std::string("GET ") + GetParam().target}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, LogsWindowRequest,
+    testing::Values(WindowCase{"default", {}, "/projects/p1/logs?lines=100"},
+                    WindowCase{"zero", {"--lines", "0"}, "/projects/p1/logs?lines=20"},
+                    WindowCase{"five", {"--lines", "5"}, "/projects/p1/logs?lines=20"},
+                    WindowCase{"twenty_one", {"--lines", "21"}, "/projects/p1/logs?lines=21"},
+                    WindowCase{"thousand", {"--lines", "1000"}, "/projects/p1/logs?lines=1000"},
+                    WindowCase{"five_thousand", {"--lines", "5000"}, "/projects/p1/logs?lines=1000"}),
+    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+struct ResponseCase {
+  const char* name;
+  Reply response;
+  const char* out;
+};
+
+class LogsOnce : public LogsCommand, public testing::WithParamInterface<ResponseCase> {};
+
+TEST_P(LogsOnce, ShowsOneResponseAndEnds) {
+  server.script("GET", log_path, GetParam().response);
+  RunResult r = logs({"shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(server.received_targets().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Responses, LogsOnce,
+    testing::Values(
+        ResponseCase{"lines_oldest_first",
+                     reply(200, R"({"available":true,"lines":[{"ts":"1","local":"10:00","text":"a"},{"ts":"2","local":"10:01","text":"b"}]})"),
+                     "10:00  a\n10:01  b\n"},
+        ResponseCase{"malformed_line_members_as_dash", reply(200, R"({"lines":[{"ts":"1","text":"no local"},{"local":5}]})"),
+                     "-  no local\n-  -\n"},
+        ResponseCase{"unavailable_with_message_skips_lines",
+                     reply(200, R"({"available":false,"message":"Logging is off for this project.","lines":[{"ts":"1","local":"t","text":"x"}]})"),
+                     "Logging is off for this project.\n"},
+        ResponseCase{"unavailable_without_message", reply(200, R"({"available":false,"lines":[{"ts":"1","local":"t","text":"x"}]})"),
+                     "No logs yet.\n"},
+        ResponseCase{"available_not_boolean", reply(200, R"({"available":"no","message":"hidden","lines":[]})"), ""},
+        ResponseCase{"lines_missing", reply(200, R"({"available":true})"), ""},
+        ResponseCase{"lines_not_array", reply(200, R"({"lines":"10:00 up"})"), ""},
+        ResponseCase{"body_not_json", reply(200, "<html>logs</html>", "text/html"), ""}),
+    [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogsCommand, ProjectIdIsOnePathSegment) {
+  server.script("GET", "/projects", reply(200, R"([{"id":"a/b","slug":"shop"}])"));
+  server.script("GET", "/projects/a%2Fb/logs?lines=100", reply(200, R"({"lines":[]})"));
+  RunResult r = logs({"shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(server.received_targets(),
+            (std::vector<std::string>{"GET /projects", "GET /projects/a%2Fb/logs?lines=100"}));
+}
+
+TEST_F(LogsCommand, FailedRequestEndsWithItsMessage) {
+  server.script("GET", log_path, reply(503, R"({"error":"logs are resting"})"));
+  RunResult r = logs({"shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: logs are resting (HTTP 503)\n");
+}
+
+// The follow cases poll for real, every 3 seconds.
+
+TEST_F(LogsCommand, FollowPrintsOnlyNewLinesAsTheyCome) {
+  server.script("GET", "/projects/p1/logs?lines=20",
+                {reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"},{"ts":"2","local":"t2","text":"b"}]})"),
+                 reply(200, R"({"available":false,"message":"paused","lines":[{"ts":"2","local":"t2","text":"b"},{"ts":"3","local":"t3","text":"c"}]})"),
+                 reply(200, R"({"lines":[{"ts":"3","local":"t3","text":"c"},{"ts":"4","local":"t4","text":"d"}]})")});
+  PipedVelto velto({"logs", "shop", "--lines", "7", "--follow"}, environment());
+  EXPECT_EQ(velto.read_until("t4  d\n"), "t1  a\nt2  b\npaused\nt3  c\nt4  d\n");
+  EXPECT_FALSE(velto.wait_for_end(std::chrono::seconds(0)).has_value()) << "follow ended by itself";
+  for (const std::string& target : server.received_targets()) {
+    if (target != "GET /projects") {
+      EXPECT_EQ(target, "GET /projects/p1/logs?lines=20");
+    }
+  }
+}
+
+TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
+  server.script("GET", log_path,
+                {reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"),
+                 reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"},{"ts":"2","local":"t2","text":"b"}]})"),
+                 reply(200, R"({"lines":[{"ts":"2","local":"t2","text":"b"},{"ts":"3","local":"t3","text":"c"}]})"),
+                 reply(200, R"({"lines":[{"ts":"3","local":"t3","text":"c"},{"ts":"4","local":"t4","text":"d"}]})")});
+  PipedVelto velto({"logs", "shop", "-f"}, environment());
+  EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
+  velto.close_reader();
+  std::optional<int> status = velto.wait_for_end(std::chrono::seconds(30));
+  ASSERT_TRUE(status.has_value()) << "still following after the reader left";
+  EXPECT_TRUE(*status == 128 + SIGPIPE || *status == 1) << *status;
+  EXPECT_EQ(velto.err(), "");
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,130 @@
+#pragma once
+
+// Runs velto with its standard output going into a pipe that the test reads
+// while the program is still running, for the commands that keep going
+// (following a log, waiting for a deployment) and for a reader that leaves.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_velto.h"
+
+namespace velto::test {
+
+class PipedVelto {
+ public:
+  PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment) {
+    environment.try_emplace("HOME", home_.path().string());
+    environment.try_emplace("XDG_CONFIG_HOME", (home_.path() / ".config").string());
+    environment.try_emplace("PATH", "/usr/bin:/bin");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) environment.try_emplace(name, value);
+    }
+    std::vector<std::string> argv_text{VELTO_BINARY};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_text;
+    for (auto& [k, v] : environment) env_text.push_back(k + "=" + v);
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string err_path = (home_.path() / "stderr.txt").string();
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int in = ::open("/dev/null", O_RDONLY);
+      if (err < 0 || in < 0) _exit(126);
+      ::dup2(in, 0);
+      ::dup2(out[1], 1);
+      ::dup2(err, 2);
+      ::setsid();
+      ::signal(SIGPIPE, SIG_DFL);
+      ::execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    ::close(out[1]);
+    out_fd_ = out[0];
+  }
+
+  ~PipedVelto() {
+    close_reader();
+    if (!status_) {
+      ::kill(pid_, SIGKILL);
+      int ignored;
+      ::waitpid(pid_, &ignored, 0);
+    }
+  }
+
+  PipedVelto(const PipedVelto&) = delete;
+  PipedVelto& operator=(const PipedVelto&) = delete;
+
+  // Reads standard output until it holds `wanted`, it closes, or `limit`
+  // passes; returns everything read so far.
+  std::string read_until(const std::string& wanted, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (out_fd_ >= 0 && out_.find(wanted) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd fd{out_fd_, POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
+      if (got <= 0) {
+        close_reader();
+      } else {
+        out_.append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+    return out_;
+  }
+
+  // The reader goes away, as `head` does once it has its lines.
+  void close_reader() {
+    if (out_fd_ >= 0) ::close(out_fd_);
+    out_fd_ = -1;
+  }
+
+  // The exit status (128 + signal number when ended by a signal), or nothing
+  // when the program is still running after `limit`.
+  std::optional<int> wait_for_end(std::chrono::seconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!status_) {
+      int raw = 0;
+      pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+      if (done == pid_) {
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+  }
+
+  std::string err() const { return read_file(home_.path() / "stderr.txt"); }
+
+ private:
+  TempDir home_;
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string out_;
+  std::optional<int> status_;
+};
+
+}  // namespace velto::test
