@@ -11,7 +11,7 @@
 #include "cli/unsigned_value.h"
 #include "cli/usage.h"
 #include "cli/usage_error.h"
-#include "cli/utf8.h"
+#include "platform/utf8.h"
 
 // When a line holds several faults, the first one met wins: the words are read
 // left to right, each completely (a value is converted as soon as it is
@@ -177,9 +177,9 @@ Step read_long(Reader& reader, std::string_view word, std::span<const std::strin
 Step read_short_group(Reader& reader, std::string_view word) {
   std::string_view rest = word.substr(1);
   while (!rest.empty()) {
-    std::string_view character = rest.substr(0, first_character_length(rest));
+    std::string_view character = rest.substr(0, platform::first_character_length(rest));
     rest.remove_prefix(character.size());
-    const ArgumentSpec* argument = find_short(*reader.command, code_points(character).front());
+    const ArgumentSpec* argument = find_short(*reader.command, platform::code_points(character).front());
     if (argument == nullptr) {
       const std::string flag = "-" + std::string(character);
       std::vector<StyledText> tips;
@@ -225,7 +225,7 @@ Stop read_help_command(const Reader& reader, std::span<const std::string> names)
   const CommandSpec* target = reader.command;
   std::string usage_name = reader.usage_name;
   for (const std::string& name : names) {
-    if (!is_valid_utf8(name)) return stop_with(invalid_utf8(usage_line(*target, usage_name)));
+    if (!platform::is_valid_utf8(name)) return stop_with(invalid_utf8(usage_line(*target, usage_name)));
     const CommandSpec* subcommand = find_subcommand(*target, name);
     if (subcommand == nullptr) {
       return stop_with(unrecognized_subcommand(name, *target, usage_line(*target, usage_name)));
@@ -271,7 +271,7 @@ std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string& word = words[index];
     const std::span<const std::string> later = words.subspan(index + 1);
-    if (!is_valid_utf8(word)) return stop_with(invalid_utf8(current_usage(reader)));
+    if (!platform::is_valid_utf8(word)) return stop_with(invalid_utf8(current_usage(reader)));
     Step stop;
     if (!reader.after_double_dash) {
       if (const CommandSpec* subcommand = find_subcommand(*reader.command, word)) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/utf8.h"
+#include "platform/utf8.h"
 
 namespace velto::cli {
 
@@ -20,7 +20,7 @@ std::string usage_name_from(const std::vector<std::string>& arguments) {
     last = component;
     break;
   }
-  if (last.empty() || last == ".." || !is_valid_utf8(last)) return std::string(program_name);
+  if (last.empty() || last == ".." || !platform::is_valid_utf8(last)) return std::string(program_name);
   return std::string(last);
 }
 
@@ -50,7 +50,7 @@ std::string positional_display(const ArgumentSpec& argument) {
 std::string name_display(const ArgumentSpec& argument) {
   if (!argument.long_name.empty()) return "--" + std::string(argument.long_name);
   std::string text = "-";
-  append_utf8(text, argument.short_name);
+  platform::append_utf8(text, argument.short_name);
   return text;
 }
 

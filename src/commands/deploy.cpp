@@ -36,6 +36,7 @@ void deploy(Deploy command) {
     platform::write_stdout(poll.out);
     // Someone watching through a pipe sees each state as it comes.
     platform::flush_stdout();
+    platform::end_if_reader_gone();
     switch (poll.outcome) {
       case WaitOutcome::waiting:
         break;

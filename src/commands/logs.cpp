@@ -29,8 +29,8 @@ void logs(Logs command) {
   while (true) {
     platform::write_stdout(show_log_response(api_request(settings, "GET", path), mode, last));
     if (mode == LogMode::once) return;
-    // Also how a reader that went away (`| head`) ends the follow.
     platform::flush_stdout();
+    platform::end_if_reader_gone();
     platform::sleep_seconds(poll_interval_seconds);
   }
 }

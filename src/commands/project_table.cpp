@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/project.h"
+#include "platform/utf8.h"
 
 namespace velto::commands {
 
@@ -13,31 +14,10 @@ constexpr std::size_t name_width = 28, status_width = 12, type_width = 10;
 // One short of the column, so a cut name is still followed by two spaces.
 constexpr std::size_t name_limit = name_width - 1;
 
-bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// Widths count characters (Unicode scalar values), not bytes.
-std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (char byte : text) {
-    if (!is_continuation_byte(byte)) ++count;
-  }
-  return count;
-}
-
-std::string_view first_characters(std::string_view text, std::size_t limit) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (is_continuation_byte(text[i])) continue;
-    if (count == limit) return text.substr(0, i);
-    ++count;
-  }
-  return text;
-}
-
 // A longer value is kept whole and pushes the rest of the line right.
 std::string padded(std::string_view text, std::size_t width) {
   std::string cell(text);
-  std::size_t count = character_count(text);
+  std::size_t count = platform::character_count(text);
   if (count < width) cell.append(width - count, ' ');
   return cell;
 }
@@ -55,7 +35,7 @@ std::string format_project_list(const Json& list) {
   std::string text = table_line("NAME", "STATUS", "TYPE", "ADDRESS");
   for (const Json& record : list) {
     std::string name = text_or_dash(record, "name");
-    text += table_line(first_characters(name, name_limit), text_or_dash(record, "status"),
+    text += table_line(platform::first_characters(name, name_limit), text_or_dash(record, "status"),
                        text_or_dash(record, "type"), project_address(record));
   }
   return text;

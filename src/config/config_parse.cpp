@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "config/config.h"
-#include "config/utf8.h"
+#include "platform/utf8.h"
 
 namespace velto {
 
@@ -109,7 +109,7 @@ Config parse_config(std::string_view content) {
   // byte for the end of the input, hiding whatever follows. Neither may stand
   // in a JSON text (a NUL only escaped, inside a string).
   if (content.starts_with("\xEF\xBB\xBF") || content.find('\0') != std::string_view::npos) return {};
-  if (!is_valid_utf8(content)) return {};
+  if (!platform::is_valid_utf8(content)) return {};
   ConfigReader reader;
   try {
     // Strict: the whole text must be one value; no comments. The reader

@@ -14,6 +14,10 @@ void write_stderr(std::string_view text);
 // quietly here, so a follow loop piped into `head` stops instead of polling on.
 void flush_stdout();
 
+// Ends the run quietly when standard output's reader has gone, also when
+// there was nothing new to write: for loops that may stay silent a long time.
+void end_if_reader_gone();
+
 bool is_terminal(Stream stream);
 
 // Flushes standard output and ends the process.

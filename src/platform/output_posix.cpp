@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -33,6 +34,12 @@ void write_stderr(std::string_view text) { write_all(stderr, text); }
 
 void flush_stdout() {
   if (std::fflush(stdout) != 0) end_quietly();
+}
+
+void end_if_reader_gone() {
+  // A pipe whose reader has closed reports an error without being written to.
+  pollfd output{STDOUT_FILENO, 0, 0};
+  if (::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0) end_quietly();
 }
 
 bool is_terminal(Stream stream) {

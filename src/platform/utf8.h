@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,33 @@ class Utf8Decoder {
 };
 
 void append_utf8(std::string& text, char32_t character);
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+// no truncated sequence.
+bool is_valid_utf8(std::string_view text);
+
+struct DecodedCharacter {
+  char32_t value;
+  std::size_t length;  // bytes
+};
+
+// The character starting at `text[at]`, or ending just before `text[end]`,
+// when the bytes there are well-formed.
+std::optional<DecodedCharacter> decode_at(std::string_view text, std::size_t at);
+std::optional<DecodedCharacter> decode_before(std::string_view text, std::size_t end);
+
+// The following take text that is valid UTF-8. Counts are of characters
+// (Unicode scalar values), not bytes.
+
+// Bytes taken by the first character (0 for empty text).
+std::size_t first_character_length(std::string_view text);
+
+std::u32string code_points(std::string_view text);
+
+std::size_t character_count(std::string_view text);
+
+// The text up to its `limit`-th character; never splits a character.
+std::string_view first_characters(std::string_view text, std::size_t limit);
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t character);

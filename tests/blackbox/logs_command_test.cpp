@@ -153,5 +153,16 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
   EXPECT_EQ(velto.err(), "");
 }
 
+TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
+  server.script("GET", log_path, reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"));
+  PipedVelto velto({"logs", "shop", "-f"}, environment());
+  EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
+  velto.close_reader();
+  std::optional<int> status = velto.wait_for_end(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value()) << "still polling a quiet log after the reader left";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(velto.err(), "");
+}
+
 }  // namespace
 }  // namespace velto::test

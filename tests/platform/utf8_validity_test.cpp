@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "config/utf8.h"
+#include "platform/utf8.h"
 
-namespace velto {
+namespace velto::platform {
 namespace {
 
 using namespace std::string_literals;
@@ -52,4 +52,4 @@ TEST(IsValidUtf8, RejectsIllFormedSequences) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::platform

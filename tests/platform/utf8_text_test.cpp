@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cli/utf8.h"
+#include "platform/utf8.h"
 
-namespace velto::cli {
+namespace velto::platform {
 namespace {
 
 struct Validity {
@@ -59,4 +59,4 @@ TEST(Utf8, EncodesWhatItDecodes) {
 }
 
 }  // namespace
-}  // namespace velto::cli
+}  // namespace velto::platform
