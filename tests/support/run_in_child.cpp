@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -21,6 +22,14 @@ volatile int in_forked_child = 0;
 // test: it holds the parent's whole heap, and the parent's threads are gone.
 extern "C" int __lsan_is_turned_off() { return in_forked_child; }
 
+// Registered last, so it runs first when the child calls exit(): the parent's
+// static objects are not torn down in the copy, where a lock that another
+// thread held at the fork (the sanitizer's allocator, say) stays locked forever.
+void end_child_at_exit(int status, void*) {
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
 namespace velto::test {
 
 ChildResult run_in_child(const std::function<void()>& body) {
@@ -32,6 +41,7 @@ ChildResult run_in_child(const std::function<void()>& body) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     in_forked_child = 1;
+    ::on_exit(end_child_at_exit, nullptr);
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     body();
