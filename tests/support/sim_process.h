@@ -1,0 +1,28 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+// A velto-sim started for one test: the base URL it printed when ready, and
+// SIGTERM when the test is done with it.
+class SimProcess {
+ public:
+  explicit SimProcess(const std::vector<std::string>& options = {});
+  ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  const std::string& base_url() const { return base_url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string base_url_;
+};
+
+inline constexpr const char* sim_demo_token = "vlt_demo_0123456789abcdef";
+
+}  // namespace velto::test
