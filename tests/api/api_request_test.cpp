@@ -13,15 +13,8 @@ namespace {
 
 using test::Received;
 using test::Reply;
+using test::reply;
 using test::ScriptServer;
-
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
 
 ConnectionSettings settings_for(const std::string& base) { return ConnectionSettings{base, "vlt_x"}; }
 

@@ -14,18 +14,11 @@ namespace {
 using test::ChildResult;
 using test::RawServer;
 using test::Reply;
+using test::reply;
 using test::ScriptServer;
 
 const std::string unreachable = "could not reach Veltohub. Check your internet connection.";
 const std::string token_refused = "your token was not accepted. Run: velto login";
-
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
 
 // Runs one request in a child process, where the failure exit may end it.
 ChildResult request_in_child(const ConnectionSettings& settings, const std::string& path = "/x") {

@@ -10,15 +10,6 @@
 namespace velto::test {
 namespace {
 
-// A scripted answer; the remaining Reply members keep their defaults.
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
-
 constexpr const char* shop_list = R"([{"id":"p1","slug":"shop","name":"Shop"}])";
 
 class DeployCommand : public testing::Test {

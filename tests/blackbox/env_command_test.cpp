@@ -9,15 +9,6 @@
 namespace velto::test {
 namespace {
 
-// A scripted answer; the remaining Reply members keep their defaults.
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
-
 constexpr const char* env_target = "/projects/p1/env";
 constexpr const char* remind = "Run `velto deploy <project>` for the change to take effect.\n";
 

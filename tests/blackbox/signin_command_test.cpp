@@ -12,15 +12,6 @@
 namespace velto::test {
 namespace {
 
-// A scripted answer; the remaining Reply members keep their defaults.
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
-}
-
 constexpr const char* account = R"({"name":"Ada Lovelace","email":"ada@example.com"})";
 constexpr const char* prefix_error =
     "error: that does not look like a Veltohub token (it starts with vlt_)\n";

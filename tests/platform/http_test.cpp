@@ -21,6 +21,7 @@ namespace {
 using test::RawServer;
 using test::Received;
 using test::Reply;
+using test::reply;
 using test::ScriptServer;
 
 HttpRequest get(const std::string& url) {
@@ -29,14 +30,6 @@ HttpRequest get(const std::string& url) {
   request.url = url;
   request.headers = {{"Authorization", "Bearer vlt_secret"}};
   return request;
-}
-
-Reply reply(int status, std::string body, std::string content_type = "application/json") {
-  Reply r;
-  r.status = status;
-  r.body = std::move(body);
-  r.content_type = std::move(content_type);
-  return r;
 }
 
 Reply redirect_to(const std::string& location) {

@@ -9,6 +9,14 @@
 
 namespace velto::test {
 
+Reply reply(int status, std::string body, std::string content_type) {
+  Reply r;
+  r.status = status;
+  r.body = std::move(body);
+  r.content_type = std::move(content_type);
+  return r;
+}
+
 bool Received::has_header(const std::string& name) const {
   for (auto& [k, v] : headers) {
     if (::strcasecmp(k.c_str(), name.c_str()) == 0) return true;

@@ -24,6 +24,9 @@ struct Reply {
   int delay_ms = 0;
 };
 
+// A reply with the given status and body, the rest left at its defaults.
+Reply reply(int status, std::string body, std::string content_type = "application/json");
+
 // What the server received.
 struct Received {
   std::string method;
