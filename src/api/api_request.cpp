@@ -1,6 +1,8 @@
 #include "api/api_request.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "failure_exit.h"
@@ -29,10 +31,12 @@ std::string error_message(const platform::HttpResponse& response) {
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 
-}  // namespace
-
-Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                 const std::optional<Json>& body) {
+// Sends one request and ends the run on every failure, so that what comes
+// back is a response below 400. Shared by both request routines: this is the
+// one place where failures become messages.
+platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_view method,
+                                std::string_view path, const std::optional<Json>& body,
+                                std::function<void(std::string_view)> body_sink) {
   if (!is_sendable_token(settings.token)) {
     failure_exit("your token contains characters that cannot be sent. Run: velto login");
   }
@@ -47,6 +51,7 @@ Json api_request(const ConnectionSettings& settings, std::string_view method, st
     // hold invalid UTF-8, it is sent with replacement characters, not dropped.
     request.body = body->dump(-1, ' ', false, Json::error_handler_t::replace);
   }
+  request.body_sink = std::move(body_sink);
 
   platform::HttpOutcome outcome = platform::send_http_request(request);
   if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
@@ -56,12 +61,28 @@ Json api_request(const ConnectionSettings& settings, std::string_view method, st
     failure_exit(unreachable_message);
   }
 
-  const auto& response = std::get<platform::HttpResponse>(outcome);
+  auto& response = std::get<platform::HttpResponse>(outcome);
   if (response.status == 401) failure_exit("your token was not accepted. Run: velto login");
   if (response.status >= 400) failure_exit(error_message(response));
+  return std::move(response);
+}
+
+}  // namespace
+
+Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                 const std::optional<Json>& body) {
+  platform::HttpResponse response = exchange(settings, method, path, body, nullptr);
   // A body cut short (by the connection or the time limit) is no document.
   if (!response.body_complete) return nullptr;
   return parse_json_document(response.body);
+}
+
+BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path,
+                                 std::function<void(std::string_view)> body_sink) {
+  platform::HttpResponse response =
+      exchange(settings, method, path, std::nullopt, std::move(body_sink));
+  return response.body_complete ? BodyArrival::whole : BodyArrival::cut_off;
 }
 
 std::string path_segment(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,16 @@ namespace velto {
 // the body is not JSON). Every failure ends the run with its message.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
+
+enum class BodyArrival { whole, cut_off };
+
+// For an answer too large to hold twice: sends a request without a body and
+// hands the body of the response to `body_sink` piece by piece as it
+// arrives, instead of parsing it. Failures end the run exactly as in
+// api_request. Tells whether the whole body arrived.
+BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path,
+                                 std::function<void(std::string_view)> body_sink);
 
 // `text` as one path segment: unreserved characters kept, all else
 // percent-encoded, so a project id can never change which endpoint is called.

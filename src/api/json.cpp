@@ -1,5 +1,8 @@
 #include "api/json.h"
 
+#include "api/json_stream.h"
+#include "api/json_tree.h"
+
 namespace velto {
 
 const Json* find_member(const Json& value, std::string_view member) {
@@ -15,11 +18,14 @@ std::string text_or_dash(const Json& value, std::string_view member) {
 }
 
 Json parse_json_document(std::string_view text) {
-  // The parser would silently skip a byte-order mark; a document must not have one.
-  if (text.starts_with("\xEF\xBB\xBF")) return nullptr;
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return nullptr;
-  return value;
+  // The push parser accepts exactly the strict documents, and building the
+  // tree from its events costs a fraction of the JSON library's own parser:
+  // a log window of 1,000 lines is read on every poll.
+  JsonTreeBuilder tree;
+  JsonPushParser parser(tree);
+  parser.feed(text);
+  if (!parser.finish()) return nullptr;
+  return tree.take();
 }
 
 }  // namespace velto

@@ -1,6 +1,9 @@
 #include "api/project.h"
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "api/api_request.h"
 #include "failure_exit.h"
@@ -19,12 +22,23 @@ std::string lower_case(std::string_view text) {
   return *lowered;
 }
 
+// Whether `text` in lower case is `lowered`. ASCII text is compared in
+// place: resolution may look at every slug and name of a long list.
+bool lower_case_equals(std::string_view text, std::string_view lowered) {
+  if (!platform::is_ascii(text)) return lower_case(text) == lowered;
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (platform::ascii_lower(text[i]) != lowered[i]) return false;
+  }
+  return true;
+}
+
 const Json* first_with_lower_case(const Json& list, std::string_view member,
                                   const std::string& lowered_project) {
   for (const Json& candidate : list) {
     const Json* value = find_member(candidate, member);
     if (value != nullptr && value->is_string() &&
-        lower_case(value->get_ref<const std::string&>()) == lowered_project) {
+        lower_case_equals(value->get_ref<const std::string&>(), lowered_project)) {
       return &candidate;
     }
   }

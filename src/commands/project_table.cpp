@@ -1,6 +1,8 @@
 #include "commands/project_table.h"
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "api/project.h"
@@ -14,29 +16,80 @@ constexpr std::size_t name_width = 28, status_width = 12, type_width = 10;
 // One short of the column, so a cut name is still followed by two spaces.
 constexpr std::size_t name_limit = name_width - 1;
 
-// A longer value is kept whole and pushes the rest of the line right.
-std::string padded(std::string_view text, std::size_t width) {
-  std::string cell(text);
+// A cell: its text and the spaces that pad it to its column. A longer
+// value is kept whole and pushes the rest of the line right.
+struct Cell {
+  std::string_view text;
+  std::size_t padding;
+};
+
+Cell cell(std::string_view text, std::size_t width) {
   std::size_t count = platform::character_count(text);
-  if (count < width) cell.append(width - count, ' ');
-  return cell;
+  return {text, count < width ? width - count : 0};
 }
 
-std::string table_line(std::string_view name, std::string_view status, std::string_view type,
-                       std::string_view address) {
-  return padded(name, name_width) + " " + padded(status, status_width) + " " +
-         padded(type, type_width) + " " + std::string(address) + "\n";
+// Only the name is cut, to its first characters.
+Cell name_cell(std::string_view name) {
+  std::size_t count = platform::character_count(name);
+  if (count <= name_limit) return {name, name_width - count};
+  return {platform::first_characters(name, name_limit), name_width - name_limit};
+}
+
+char* put(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* put(char* out, Cell cell) {
+  out = put(out, cell.text);
+  std::memset(out, ' ', cell.padding);
+  return out + cell.padding;
+}
+
+// The line is sized first and written in place: the table of a long list
+// is made of 100,000 of them.
+void append_line(std::string& text, Cell name, Cell status, Cell type, std::string_view address_start,
+                 std::string_view slug, std::string_view address_end) {
+  std::size_t size = name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 +
+                     type.text.size() + type.padding + 1 + address_start.size() + slug.size() +
+                     address_end.size() + 1;
+  std::size_t at = text.size();
+  text.resize(at + size);
+  char* out = text.data() + at;
+  out = put(out, name);
+  *out++ = ' ';
+  out = put(out, status);
+  *out++ = ' ';
+  out = put(out, type);
+  *out++ = ' ';
+  out = put(out, address_start);
+  out = put(out, slug);
+  out = put(out, address_end);
+  *out = '\n';
 }
 
 }  // namespace
 
+void append_project_table_heading(std::string& text) {
+  append_line(text, cell("NAME", name_width), cell("STATUS", status_width), cell("TYPE", type_width),
+              "ADDRESS", "", "");
+}
+
+void append_project_row(std::string& text, std::string_view name, std::string_view status,
+                        std::string_view type, std::string_view slug) {
+  // The address is project_address's "https://{slug}.{hosting domain}".
+  static const std::string address_end = std::string(".").append(hosting_domain);
+  append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width), "https://",
+              slug, address_end);
+}
+
 std::string format_project_list(const Json& list) {
-  if (!list.is_array() || list.empty()) return "No projects yet.\n";
-  std::string text = table_line("NAME", "STATUS", "TYPE", "ADDRESS");
+  if (!list.is_array() || list.empty()) return std::string(no_projects_text);
+  std::string text;
+  append_project_table_heading(text);
   for (const Json& record : list) {
-    std::string name = text_or_dash(record, "name");
-    text += table_line(platform::first_characters(name, name_limit), text_or_dash(record, "status"),
-                       text_or_dash(record, "type"), project_address(record));
+    append_project_row(text, text_or_dash(record, "name"), text_or_dash(record, "status"),
+                       text_or_dash(record, "type"), text_or_dash(record, "slug"));
   }
   return text;
 }

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "api/json.h"
 
 namespace velto::commands {
+
+inline constexpr std::string_view no_projects_text = "No projects yet.\n";
+
+// The lines of the project table: the heading, and one project's row from
+// the texts of its members ("-" for each that is missing or no string).
+void append_project_table_heading(std::string& text);
+void append_project_row(std::string& text, std::string_view name, std::string_view status,
+                        std::string_view type, std::string_view slug);
 
 // What `projects` prints for the service's project list: a heading and one
 // row per project, or "No projects yet." when the list is no array or empty.

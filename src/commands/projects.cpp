@@ -1,10 +1,13 @@
 #include "commands/projects.h"
 
 #include <string>
+#include <string_view>
 
 #include "api/api_request.h"
 #include "api/json.h"
+#include "api/json_stream.h"
 #include "api/project.h"
+#include "commands/project_list_reader.h"
 #include "commands/project_table.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
@@ -13,8 +16,19 @@ namespace velto::commands {
 
 void projects(Projects) {
   ConnectionSettings settings = connection_settings();
-  Json list = api_request(settings, "GET", "/projects");
-  platform::write_stdout(format_project_list(list));
+  // The list can hold 100,000 projects: the table is built as the body
+  // arrives, with neither the whole body nor a tree of it in memory.
+  ProjectListReader reader;
+  JsonPushParser parser(reader);
+  BodyArrival arrival = api_request_streamed(settings, "GET", "/projects",
+                                             [&parser](std::string_view piece) { parser.feed(piece); });
+  // A body cut short, or one that is not one valid document, reads as no list.
+  bool is_document = arrival == BodyArrival::whole && parser.finish();
+  if (!is_document) {
+    platform::write_stdout(no_projects_text);
+    return;
+  }
+  for (const std::string& part : reader.take_table()) platform::write_stdout(part);
 }
 
 void status(Status command) {

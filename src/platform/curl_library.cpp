@@ -32,7 +32,9 @@ std::string version_text(unsigned number) {
 
 CurlLoad load_curl_library(const char* soname) {
   CurlLoad load;
-  void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding, as for a library linked at build time: resolving every
+  // call of libcurl's dozen dependencies up front costs more than a request.
+  void* handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = ::dlerror();
     load.error = reason != nullptr ? reason : std::string(soname) + ": cannot be opened";

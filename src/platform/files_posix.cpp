@@ -19,6 +19,8 @@ WriteError os_error(int code) { return {code, std::strerror(code)}; }
 // file creation that follows reports it.
 void create_folders(const std::filesystem::path& folder, Privacy privacy) {
   const mode_t mode = privacy == Privacy::owner_only ? 0700 : 0777;
+  // Usually the folder is there already: one call finds out.
+  if (folder.empty() || ::mkdir(folder.c_str(), mode) == 0 || errno != ENOENT) return;
   std::filesystem::path partial;
   for (const auto& part : folder) {
     partial /= part;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct HttpRequest {
   long max_redirects = 4;
   // PEM roots to trust instead of the built-in public ones (tests only).
   std::optional<std::string> trusted_roots_pem;
+  // When set, the body of a successful response (status below 400) goes
+  // here piece by piece as it arrives, and HttpResponse::body stays empty;
+  // an error response's body is still collected for its message.
+  std::function<void(std::string_view piece)> body_sink;
 };
 
 struct HttpResponse {

@@ -67,18 +67,27 @@ bool follows_on(const ResponseHead& head) {
 
 struct Transfer {
   std::string body;
+  std::size_t body_bytes = 0;
   bool body_too_large = false;
   ResponseHead head;
+  const std::function<void(std::string_view)>* sink = nullptr;
 };
 
+// libcurl hands over only the body of the final response, never that of a
+// redirect it follows.
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
-  if (transfer->body.size() + bytes > max_body_bytes) {
+  if (transfer->body_bytes + bytes > max_body_bytes) {
     transfer->body_too_large = true;
     return 0;  // makes libcurl stop with a write error
   }
-  transfer->body.append(data, bytes);
+  transfer->body_bytes += bytes;
+  if (transfer->sink != nullptr && transfer->head.status < 400) {
+    (*transfer->sink)(std::string_view(data, bytes));
+  } else {
+    transfer->body.append(data, bytes);
+  }
   return bytes;
 }
 
@@ -179,6 +188,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   if (easy.handle() == nullptr) return library_unavailable("no request handle could be created");
 
   Transfer transfer;
+  if (request.body_sink) transfer.sink = &request.body_sink;
   std::string ca_text = request.trusted_roots_pem.value_or(std::string());
   curl_blob roots{};
   if (request.trusted_roots_pem) {
@@ -207,6 +217,8 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  // Large bodies (a list of 100,000 projects) arrive in fewer, larger pieces.
+  easy.set(CURLOPT_BUFFERSIZE, 100L * 1024);
   easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));
   easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));

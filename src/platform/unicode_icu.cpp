@@ -26,7 +26,8 @@ struct CaseMapping {
 };
 
 std::optional<CaseMapping> load_case_mapping() {
-  void* library = ::dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
+  // Lazy binding: only the few functions taken below are ever called.
+  void* library = ::dlopen(library_name, RTLD_LAZY | RTLD_LOCAL);
   if (library == nullptr) return std::nullopt;
   CaseMapping mapping;
   mapping.open =
@@ -50,6 +51,13 @@ const std::optional<CaseMapping>& case_mapping() {
 }  // namespace
 
 std::optional<std::string> to_lower(std::string_view utf8) {
+  // Unicode lower case of ASCII text is ASCII lower case: the library is
+  // loaded only for text that has other letters.
+  if (is_ascii(utf8)) {
+    std::string lowered(utf8);
+    for (char& c : lowered) c = ascii_lower(c);
+    return lowered;
+  }
   const std::optional<CaseMapping>& mapping = case_mapping();
   if (!mapping) return std::nullopt;
   if (utf8.empty()) return std::string();

@@ -1,0 +1,21 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "config/config.h"
+
+namespace {
+
+// A file as login writes it, with an API override.
+const std::string saved_file = velto::format_config(
+    velto::Config{"https://api.example.test", "vlt_0123456789abcdef0123456789abcdef"});
+
+void config_reader(benchmark::State& state) {
+  for (auto _ : state) {
+    velto::Config config = velto::parse_config(saved_file);
+    benchmark::DoNotOptimize(config);
+  }
+}
+BENCHMARK(config_reader);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The project list: read as one tree, read as it arrives, and laid out.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/json.h"
+#include "api/json_stream.h"
+#include "commands/project_list_reader.h"
+#include "commands/project_table.h"
+#include "sample_list.h"
+
+namespace velto::bench {
+namespace {
+
+// Pieces of the size libcurl hands over.
+constexpr std::size_t piece_size = 16 * 1024;
+
+class CountEvents final : public JsonEvents {
+ public:
+  void begin_array() override { ++count; }
+  void end_array() override { ++count; }
+  void begin_object() override { ++count; }
+  void end_object() override { ++count; }
+  void member_name(std::string_view) override { ++count; }
+  void string_value(std::string_view) override { ++count; }
+  void number_value(std::string_view) override { ++count; }
+  void literal_value(JsonLiteral) override { ++count; }
+  std::size_t count = 0;
+};
+
+void set_bytes(benchmark::State& state, const std::string& body) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
+void tree_parse(benchmark::State& state) {
+  const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    Json list = parse_json_document(body);
+    benchmark::DoNotOptimize(list);
+  }
+  set_bytes(state, body);
+}
+BENCHMARK(tree_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The JSON library's own parser, which parse_json_document used to be.
+void library_tree_parse(benchmark::State& state) {
+  const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    Json list = Json::parse(body, nullptr, false);
+    benchmark::DoNotOptimize(list);
+  }
+  set_bytes(state, body);
+}
+BENCHMARK(library_tree_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void push_parse(benchmark::State& state) {
+  const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    CountEvents events;
+    JsonPushParser parser(events);
+    for (std::size_t at = 0; at < body.size(); at += piece_size) {
+      parser.feed(std::string_view(body).substr(at, piece_size));
+    }
+    benchmark::DoNotOptimize(parser.finish());
+    benchmark::DoNotOptimize(events.count);
+  }
+  set_bytes(state, body);
+}
+BENCHMARK(push_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The table from a list already parsed into a tree.
+void table_from_tree(benchmark::State& state) {
+  const Json list = parse_json_document(project_list_body(static_cast<std::size_t>(state.range(0))));
+  for (auto _ : state) {
+    std::string table = commands::format_project_list(list);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(table_from_tree)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// What `projects` does with the body: parse it as it arrives into the table.
+void table_from_pieces(benchmark::State& state) {
+  const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    commands::ProjectListReader reader;
+    JsonPushParser parser(reader);
+    for (std::size_t at = 0; at < body.size(); at += piece_size) {
+      parser.feed(std::string_view(body).substr(at, piece_size));
+    }
+    benchmark::DoNotOptimize(parser.finish());
+    std::vector<std::string> table = reader.take_table();
+    benchmark::DoNotOptimize(table);
+  }
+  set_bytes(state, body);
+}
+BENCHMARK(table_from_pieces)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velto::bench

@@ -1,0 +1,112 @@
+// velto-bench-server: answers GET requests with bodies captured beforehand,
+// so that the benchmarks time the clients and not the making of the answers.
+//
+//   velto-bench-server ROUTES
+//
+// ROUTES holds one route a line: the request target (path and query), a
+// space, and the file whose content is the answer. A target that is not
+// listed gets 404. The base URL goes to standard output once the server
+// listens; SIGTERM or SIGINT stops it.
+#include <httplib.h>
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Bodies = std::map<std::string, std::shared_ptr<const std::string>, std::less<>>;
+
+bool read_whole_file(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool load_routes(const std::string& routes_path, Bodies& bodies) {
+  std::ifstream routes(routes_path);
+  if (!routes) return false;
+  std::string line;
+  while (std::getline(routes, line)) {
+    if (line.empty()) continue;
+    std::size_t space = line.find(' ');
+    if (space == std::string::npos) return false;
+    auto body = std::make_shared<std::string>();
+    if (!read_whole_file(line.substr(space + 1), *body)) {
+      std::fprintf(stderr, "velto-bench-server: cannot read %s\n", line.substr(space + 1).c_str());
+      return false;
+    }
+    bodies[line.substr(0, space)] = std::move(body);
+  }
+  return true;
+}
+
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velto-bench-server ROUTES\n");
+    return 2;
+  }
+  Bodies bodies;
+  if (!load_routes(argv[1], bodies)) {
+    std::fprintf(stderr, "velto-bench-server: cannot load the routes in %s\n", argv[1]);
+    return 1;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  // Blocked before any thread starts, so that only the waiter below takes them.
+  const sigset_t signals = stop_signals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  httplib::Server server;
+  // Without it a second request on a kept-alive connection waits for the
+  // delayed acknowledgement, which would slow down curl's two-URL runs.
+  server.set_tcp_nodelay(true);
+  server.Get(".*", [&bodies](const httplib::Request& request, httplib::Response& response) {
+    auto found = bodies.find(request.target);
+    if (found == bodies.end()) {
+      response.status = 404;
+      response.set_content(R"({"error":"not found"})", "application/json");
+      return;
+    }
+    // Streamed from the shared copy: a large list is not copied per request.
+    std::shared_ptr<const std::string> body = found->second;
+    response.set_content_provider(
+        body->size(), "application/json",
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body->data() + offset, length);
+        });
+  });
+
+  int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    std::fprintf(stderr, "velto-bench-server: cannot listen on 127.0.0.1\n");
+    return 1;
+  }
+  std::thread waiter([&server, &signals] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    server.stop();
+  });
+  waiter.detach();
+  std::printf("http://127.0.0.1:%d\n", port);
+  std::fflush(stdout);
+  server.listen_after_bind();
+  return 0;
+}

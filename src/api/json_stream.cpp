@@ -1,0 +1,480 @@
+#include "api/json_stream.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+#include "platform/utf8.h"
+
+namespace velto {
+
+namespace {
+
+// Where a number stands in its grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+enum NumberState : std::uint8_t {
+  after_minus,
+  after_zero,     // may end
+  in_integer,     // may end
+  after_point,
+  in_fraction,    // may end
+  after_e,
+  after_e_sign,
+  in_exponent,    // may end
+};
+
+bool may_end(std::uint8_t state) {
+  return state == after_zero || state == in_integer || state == in_fraction || state == in_exponent;
+}
+
+bool is_white_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The first byte from p on that ends a plain run inside a string: '"', '\',
+// a control character or a byte that is not ASCII; `end` when there is none.
+const char* end_of_plain_run(const char* p, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i last_control = _mm_set1_epi8(0x1F);
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+        _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes));
+    // The sign bit of each byte marks the bytes that are not ASCII.
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(bytes));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#else
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    std::uint64_t quote = bytes ^ (ones * '"');
+    std::uint64_t backslash = bytes ^ (ones * '\\');
+    std::uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
+                            (bytes - ones * 0x20) | bytes;
+    if ((special & highs) != 0) break;
+    p += 8;
+  }
+#endif
+  while (p < end) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+    ++p;
+  }
+  return end;
+}
+
+}  // namespace
+
+bool JsonPushParser::feed(std::string_view piece) {
+  const char* p = piece.data();
+  const char* end = p + piece.size();
+  while (p < end && !input_ended_) {
+    switch (state_) {
+      case State::string: p = string(p, end); break;
+      case State::number: p = number(p, end); break;
+      case State::literal: p = literal(p, end); break;
+      case State::failed: return false;
+      default: p = structure(p, end); break;
+    }
+  }
+  return state_ != State::failed;
+}
+
+bool JsonPushParser::finish() {
+  // Only a number has no closing mark; the end of the input closes it.
+  if (state_ == State::number && !end_number()) fail();
+  return state_ == State::done;
+}
+
+const char* JsonPushParser::structure(const char* p, const char* end) {
+  while (p < end) {
+    char c = *p++;
+    if (is_white_space(c)) continue;
+    if (c == '\0') {
+      input_ended_ = true;
+      return end;
+    }
+    switch (state_) {
+      case State::value:
+        start_value(c);
+        break;
+      case State::array_first:
+        if (c == ']') {
+          open_.pop_back();
+          events_.end_array();
+          value_done();
+        } else {
+          start_value(c);
+        }
+        break;
+      case State::object_first:
+      case State::member:
+        if (c == '}' && state_ == State::object_first) {
+          open_.pop_back();
+          events_.end_object();
+          value_done();
+        } else if (c == '"') {
+          string_is_name_ = true;
+          in_string_ = InString::plain;
+          text_.clear();
+          state_ = State::string;
+        } else {
+          fail();
+        }
+        break;
+      case State::colon:
+        if (c == ':') state_ = State::value;
+        else fail();
+        break;
+      case State::after_value: {
+        char open = open_.back();
+        if (c == ',') {
+          state_ = open == '[' ? State::value : State::member;
+          // Most often the next member's name follows the comma at once.
+          if (open == '{' && p < end && *p == '"') {
+            ++p;
+            string_is_name_ = true;
+            in_string_ = InString::plain;
+            text_.clear();
+            state_ = State::string;
+          }
+        } else if ((c == ']' && open == '[') || (c == '}' && open == '{')) {
+          open_.pop_back();
+          if (open == '[') events_.end_array();
+          else events_.end_object();
+          value_done();
+        } else {
+          fail();
+        }
+        break;
+      }
+      default:  // done: nothing but white space may follow
+        fail();
+        break;
+    }
+    // A token that began here is read on at once; only when the piece ends
+    // inside it does the next piece pick it up.
+    if (state_ == State::string) {
+      // Most strings lie whole in the piece without escapes or other
+      // letters: they are passed on at once.
+      const char* close = end_of_plain_run(p, end);
+      if (close < end && *close == '"') {
+        std::string_view text(p, static_cast<std::size_t>(close - p));
+        p = close + 1;
+        if (string_is_name_) {
+          events_.member_name(text);
+          state_ = State::colon;
+          // Most often a string value follows the colon at once.
+          if (end - p >= 2 && p[0] == ':' && p[1] == '"') {
+            const char* value_close = end_of_plain_run(p + 2, end);
+            if (value_close < end && *value_close == '"') {
+              events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
+              p = value_close + 1;
+              state_ = State::after_value;  // in an object, so never the last value
+            }
+          }
+        } else {
+          events_.string_value(text);
+          value_done();
+        }
+        continue;
+      }
+      p = string(p, end);
+    } else if (state_ == State::number) {
+      p = number(p, end);
+    } else if (state_ == State::literal) {
+      p = literal(p, end);
+    }
+    if (state_ == State::failed) return end;
+    if (state_ == State::string || state_ == State::number || state_ == State::literal) return p;
+  }
+  return p;
+}
+
+void JsonPushParser::start_value(char c) {
+  switch (c) {
+    case '{':
+      open_.push_back('{');
+      events_.begin_object();
+      state_ = State::object_first;
+      return;
+    case '[':
+      open_.push_back('[');
+      events_.begin_array();
+      state_ = State::array_first;
+      return;
+    case '"':
+      string_is_name_ = false;
+      in_string_ = InString::plain;
+      text_.clear();
+      state_ = State::string;
+      return;
+    case 't':
+      literal_rest_ = "rue";
+      literal_ = JsonLiteral::true_value;
+      state_ = State::literal;
+      return;
+    case 'f':
+      literal_rest_ = "alse";
+      literal_ = JsonLiteral::false_value;
+      state_ = State::literal;
+      return;
+    case 'n':
+      literal_rest_ = "ull";
+      literal_ = JsonLiteral::null_value;
+      state_ = State::literal;
+      return;
+    default: break;
+  }
+  if (c == '-' || (c >= '0' && c <= '9')) {
+    number_text_.assign(1, c);
+    number_state_ = c == '-' ? after_minus : c == '0' ? after_zero : in_integer;
+    state_ = State::number;
+    return;
+  }
+  fail();
+}
+
+void JsonPushParser::value_done() { state_ = open_.empty() ? State::done : State::after_value; }
+
+const char* JsonPushParser::string(const char* p, const char* end) {
+  // The run of bytes not yet copied to text_: it is handed on in place when
+  // the whole string lies in this piece without escapes.
+  const char* run = p;
+  while (p < end) {
+    if (in_string_ != InString::plain) {
+      p = string_escape(p);
+      if (state_ == State::failed) return end;
+      run = p;
+      continue;
+    }
+    if (utf8_due_ > 0) {
+      // A sequence that the last piece cut.
+      auto c = static_cast<unsigned char>(*p);
+      if (c < utf8_low_ || c > utf8_high_) return fail(), end;
+      --utf8_due_;
+      utf8_low_ = 0x80;
+      utf8_high_ = 0xBF;
+      ++p;
+      continue;
+    }
+    p = end_of_plain_run(p, end);
+    if (p == end) break;
+    auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      // Lead bytes and the range of the byte after them (RFC 3629).
+      if (c >= 0xC2 && c <= 0xDF) {
+        utf8_due_ = 1;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        utf8_due_ = 2;
+        if (c == 0xE0) utf8_low_ = 0xA0;
+        if (c == 0xED) utf8_high_ = 0x9F;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        utf8_due_ = 3;
+        if (c == 0xF0) utf8_low_ = 0x90;
+        if (c == 0xF4) utf8_high_ = 0x8F;
+      } else {
+        return fail(), end;
+      }
+      ++p;
+      // The whole sequence at once when this piece holds it.
+      if (end - p >= utf8_due_) {
+        for (; utf8_due_ > 0; --utf8_due_, ++p) {
+          auto next = static_cast<unsigned char>(*p);
+          if (next < utf8_low_ || next > utf8_high_) return fail(), end;
+          utf8_low_ = 0x80;
+          utf8_high_ = 0xBF;
+        }
+      }
+    } else if (c == '"') {
+      std::string_view text;
+      if (text_.empty()) {
+        text = std::string_view(run, static_cast<std::size_t>(p - run));
+      } else {
+        text_.append(run, p);
+        text = text_;
+      }
+      if (string_is_name_) {
+        events_.member_name(text);
+        state_ = State::colon;
+      } else {
+        events_.string_value(text);
+        value_done();
+      }
+      return p + 1;
+    } else if (c == '\\') {
+      text_.append(run, p);
+      in_string_ = InString::escape;
+      ++p;
+      run = p;
+    } else {  // a control character
+      return fail(), end;
+    }
+  }
+  text_.append(run, p);
+  return p;
+}
+
+const char* JsonPushParser::string_escape(const char* p) {
+  char c = *p;
+  switch (in_string_) {
+    case InString::escape:
+      in_string_ = InString::plain;
+      switch (c) {
+        case '"': text_ += '"'; break;
+        case '\\': text_ += '\\'; break;
+        case '/': text_ += '/'; break;
+        case 'b': text_ += '\b'; break;
+        case 'f': text_ += '\f'; break;
+        case 'n': text_ += '\n'; break;
+        case 'r': text_ += '\r'; break;
+        case 't': text_ += '\t'; break;
+        case 'u':
+          in_string_ = InString::hex;
+          code_point_ = 0;
+          hex_digits_ = 0;
+          break;
+        default: fail(); break;
+      }
+      break;
+    case InString::hex:
+    case InString::low_hex: {
+      int digit = hex_value(c);
+      if (digit < 0) {
+        fail();
+        break;
+      }
+      code_point_ = code_point_ * 16 + static_cast<std::uint32_t>(digit);
+      if (++hex_digits_ < 4) break;
+      bool high = code_point_ >= 0xD800 && code_point_ <= 0xDBFF;
+      bool low = code_point_ >= 0xDC00 && code_point_ <= 0xDFFF;
+      if (in_string_ == InString::hex) {
+        // A surrogate half counts only as the first of a pair.
+        if (low) {
+          fail();
+        } else if (high) {
+          high_surrogate_ = code_point_;
+          in_string_ = InString::low_backslash;
+        } else {
+          platform::append_utf8(text_, code_point_);
+          in_string_ = InString::plain;
+        }
+      } else if (low) {
+        platform::append_utf8(
+            text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
+        in_string_ = InString::plain;
+      } else {
+        fail();
+      }
+      break;
+    }
+    case InString::low_backslash:
+      if (c == '\\') in_string_ = InString::low_u;
+      else fail();
+      break;
+    case InString::low_u:
+      if (c == 'u') {
+        in_string_ = InString::low_hex;
+        code_point_ = 0;
+        hex_digits_ = 0;
+      } else {
+        fail();
+      }
+      break;
+    case InString::plain:
+      break;
+  }
+  return p + 1;
+}
+
+const char* JsonPushParser::number(const char* p, const char* end) {
+  const char* start = p;
+  for (; p < end; ++p) {
+    char c = *p;
+    bool digit = c >= '0' && c <= '9';
+    bool exponent = c == 'e' || c == 'E';
+    switch (number_state_) {
+      case after_minus:
+        if (!digit) return fail(), end;
+        number_state_ = c == '0' ? after_zero : in_integer;
+        continue;
+      case after_zero:
+      case in_integer:
+        if (digit && number_state_ == in_integer) continue;
+        if (c == '.') number_state_ = after_point;
+        else if (exponent) number_state_ = after_e;
+        else break;
+        continue;
+      case after_point:
+        if (!digit) return fail(), end;
+        number_state_ = in_fraction;
+        continue;
+      case in_fraction:
+        if (digit) continue;
+        if (exponent) number_state_ = after_e;
+        else break;
+        continue;
+      case after_e:
+        if (c == '+' || c == '-') number_state_ = after_e_sign;
+        else if (digit) number_state_ = in_exponent;
+        else return fail(), end;
+        continue;
+      case after_e_sign:
+        if (!digit) return fail(), end;
+        number_state_ = in_exponent;
+        continue;
+      case in_exponent:
+        if (digit) continue;
+        break;
+    }
+    // The number ended at c, which belongs to what follows.
+    number_text_.append(start, p);
+    if (!end_number()) return fail(), end;
+    return p;
+  }
+  number_text_.append(start, p);
+  return p;
+}
+
+bool JsonPushParser::end_number() {
+  if (!may_end(number_state_)) return false;
+  // Like the tree parser, refuse a number that is infinite as a double. One
+  // without exponent and of up to 300 characters is below 1e300.
+  if (number_text_.find_first_of("eE") != std::string::npos || number_text_.size() > 300) {
+    // strtod in the C locale, which velto never changes.
+    if (!std::isfinite(std::strtod(number_text_.c_str(), nullptr))) return false;
+  }
+  events_.number_value(number_text_);
+  value_done();
+  return true;
+}
+
+const char* JsonPushParser::literal(const char* p, const char* end) {
+  while (p < end && !literal_rest_.empty()) {
+    if (*p != literal_rest_.front()) return fail(), end;
+    literal_rest_.remove_prefix(1);
+    ++p;
+  }
+  if (literal_rest_.empty()) {
+    events_.literal_value(literal_);
+    value_done();
+  }
+  return p;
+}
+
+}  // namespace velto

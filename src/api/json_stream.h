@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velto {
+
+enum class JsonLiteral { true_value, false_value, null_value };
+
+// What a JsonPushParser reports, in document order. Texts have their escapes
+// resolved and are valid only during the call. Events arrive before the
+// document is known to be valid: a reader keeps what it builds until
+// JsonPushParser::finish says the whole document was valid.
+class JsonEvents {
+ public:
+  virtual ~JsonEvents() = default;
+  virtual void begin_array() = 0;
+  virtual void end_array() = 0;
+  virtual void begin_object() = 0;
+  virtual void end_object() = 0;
+  virtual void member_name(std::string_view name) = 0;
+  virtual void string_value(std::string_view text) = 0;
+  // A number as written in the document (valid JSON, finite as a double).
+  virtual void number_value(std::string_view text) = 0;
+  virtual void literal_value(JsonLiteral literal) = 0;
+};
+
+// Reads one JSON document handed over in pieces as they arrive, so that a
+// large answer is never held whole nor built into a tree. It accepts exactly
+// what parse_json_document accepts: strict RFC 8259 with valid UTF-8, no
+// byte-order mark, nothing but white space after the value, and no number
+// too large for a double.
+class JsonPushParser {
+ public:
+  explicit JsonPushParser(JsonEvents& events) : events_(events) {}
+
+  // Reads the next piece, of any size and cut anywhere. False once the
+  // document is known to be invalid; later pieces are then ignored.
+  bool feed(std::string_view piece);
+
+  // Whether all the pieces together were exactly one valid document.
+  bool finish();
+
+ private:
+  enum class State : std::uint8_t {
+    value,         // a value must come
+    array_first,   // after '[': a value or ']'
+    object_first,  // after '{': a member name or '}'
+    member,        // after ',' in an object: a member name
+    colon,         // after a member name
+    after_value,   // in a container: ',' or its end
+    done,          // the document's value is complete
+    string,
+    number,
+    literal,
+    failed,
+  };
+  // Where inside a string the last piece ended.
+  enum class InString : std::uint8_t {
+    plain,
+    escape,         // after '\'
+    hex,            // in the four digits of \uXXXX
+    low_backslash,  // after a high surrogate: '\' of its low half must come
+    low_u,          // ... then 'u'
+    low_hex,        // ... then four digits
+  };
+
+  const char* structure(const char* p, const char* end);
+  const char* string(const char* p, const char* end);
+  const char* string_escape(const char* p);
+  const char* number(const char* p, const char* end);
+  const char* literal(const char* p, const char* end);
+  void start_value(char c);
+  void value_done();
+  bool end_number();
+  void fail() { state_ = State::failed; }
+
+  JsonEvents& events_;
+  State state_ = State::value;
+  // The tree parser takes a NUL byte outside strings for the end of the
+  // input and reads no further; so does this one.
+  bool input_ended_ = false;
+  std::string open_;  // '[' or '{' for each open container, innermost last
+
+  // The string being read: its decoded text so far (unless it lies wholly
+  // in the current piece without escapes, when it is passed on in place).
+  bool string_is_name_ = false;
+  InString in_string_ = InString::plain;
+  std::string text_;
+  std::uint32_t code_point_ = 0;
+  std::uint32_t high_surrogate_ = 0;
+  int hex_digits_ = 0;
+  // Continuation bytes still due in a UTF-8 sequence, and the range allowed
+  // for the next one (narrower after some lead bytes: no overlong forms, no
+  // surrogates, nothing above U+10FFFF).
+  int utf8_due_ = 0;
+  unsigned char utf8_low_ = 0x80, utf8_high_ = 0xBF;
+
+  // The number being read, and where in its grammar it stands.
+  std::string number_text_;
+  std::uint8_t number_state_ = 0;
+
+  std::string_view literal_rest_;
+  JsonLiteral literal_ = JsonLiteral::null_value;
+};
+
+}  // namespace velto

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/json_stream.h"
+
+namespace velto::commands {
+
+// Builds what `projects` prints straight from the events of the project
+// list as it arrives: the same text as format_project_list of the parsed
+// list, without a tree of 100,000 records in between.
+class ProjectListReader final : public JsonEvents {
+ public:
+  // The table in parts to be written in order, or "No projects yet." when
+  // the document is no array or an empty one. Meaningful once the parser
+  // has accepted the whole document.
+  std::vector<std::string> take_table();
+
+  void begin_array() override;
+  void end_array() override;
+  void begin_object() override;
+  void end_object() override;
+  void member_name(std::string_view name) override;
+  void string_value(std::string_view text) override;
+  void number_value(std::string_view text) override;
+  void literal_value(JsonLiteral literal) override;
+
+ private:
+  enum Column { name, status, type, slug, column_count, none = column_count };
+
+  // A value at the level of the list's elements that is no object.
+  void row_of_dashes();
+  // The block that the next line goes to.
+  std::string& block();
+  // A member's value that is no string: the record reads "-" for it.
+  void non_string_value();
+  // A number, true, false or null.
+  void non_string_scalar();
+
+  std::size_t depth_ = 0;  // containers open around the next event
+  bool is_list_ = false;
+  std::size_t rows_ = 0;
+  // The table in blocks, so that a long one grows without being moved.
+  std::vector<std::string> table_;
+  // The record being read: the last string given to each column (a later
+  // member of the same name wins, as in the parsed tree).
+  Column member_ = none;
+  std::string values_[column_count];
+  bool has_value_[column_count] = {};
+};
+
+}  // namespace velto::commands

@@ -1,0 +1,207 @@
+#include "api/json_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/json.h"
+
+namespace velto {
+namespace {
+
+// Writes the events down, one token each, so that two readings compare.
+class Trace final : public JsonEvents {
+ public:
+  void begin_array() override { text += "[ "; }
+  void end_array() override { text += "] "; }
+  void begin_object() override { text += "{ "; }
+  void end_object() override { text += "} "; }
+  void member_name(std::string_view name) override { text += "name<" + std::string(name) + "> "; }
+  void string_value(std::string_view value) override { text += "text<" + std::string(value) + "> "; }
+  void number_value(std::string_view number) override { text += "number<" + std::string(number) + "> "; }
+  void literal_value(JsonLiteral literal) override {
+    text += literal == JsonLiteral::true_value ? "true " : literal == JsonLiteral::false_value ? "false " : "null ";
+  }
+
+  std::string text;
+};
+
+struct Reading {
+  bool valid = false;
+  std::string trace;
+};
+
+Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
+  Trace trace;
+  JsonPushParser parser(trace);
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    parser.feed(document.substr(from, cut - from));
+    from = cut;
+  }
+  parser.feed(document.substr(from));
+  bool valid = parser.finish();
+  return {valid, trace.text};
+}
+
+Reading read_whole(std::string_view document) { return read_in_pieces(document, {}); }
+
+Reading read_byte_by_byte(std::string_view document) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < document.size(); ++i) cuts.push_back(i);
+  return read_in_pieces(document, cuts);
+}
+
+// What the tree parser of every other answer makes of the document.
+bool tree_parser_accepts(std::string_view document) {
+  return !document.starts_with("\xEF\xBB\xBF") && Json::accept(document);
+}
+
+struct ValidityCase {
+  const char* name;
+  std::string document;
+  bool valid;
+};
+
+void PrintTo(const ValidityCase& c, std::ostream* os) { *os << c.name; }
+
+class PushParserValidity : public testing::TestWithParam<ValidityCase> {};
+
+TEST_P(PushParserValidity, MatchesTheTreeParserHoweverTheDocumentIsCut) {
+  const ValidityCase& c = GetParam();
+  ASSERT_EQ(tree_parser_accepts(c.document), c.valid) << "the case itself is wrong";
+  Reading whole = read_whole(c.document);
+  EXPECT_EQ(whole.valid, c.valid);
+  Reading bytes = read_byte_by_byte(c.document);
+  EXPECT_EQ(bytes.valid, c.valid);
+  if (c.valid) {
+    EXPECT_EQ(bytes.trace, whole.trace);
+  }
+  for (std::size_t cut = 1; cut < c.document.size(); ++cut) {
+    Reading halves = read_in_pieces(c.document, {cut});
+    EXPECT_EQ(halves.valid, c.valid) << "cut at " << cut;
+    if (c.valid) {
+      EXPECT_EQ(halves.trace, whole.trace) << "cut at " << cut;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PushParserValidity,
+    testing::Values(
+        ValidityCase{"empty_array", "[]", true},
+        ValidityCase{"list", R"([{"id":"p1","name":"Shop"},{"id":"p2"}])", true},
+        ValidityCase{"spaced", " \t\r\n[ {\n \"a\" : 1 } , [ ] ]\n ", true},
+        ValidityCase{"scalars", R"([true,false,null,0,-0,1.5,-2e3,3E+2,4e-2,12345678901234567890])", true},
+        ValidityCase{"top_level_number", "42", true},
+        ValidityCase{"top_level_string", R"("x")", true},
+        ValidityCase{"deep", std::string(300, '[') + std::string(300, ']'), true},
+        ValidityCase{"escapes", R"(["\"\\\/\b\f\n\r\t","\u00e9\u00C9","\ud83d\ude00","\u0000"])", true},
+        ValidityCase{"utf8_letters", "[\"Caf\xC3\xA9 \xCE\x91 \xE6\x9D\xB1 \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF\"]", true},
+        ValidityCase{"delete_character", "[\"\x7F\"]", true},
+        ValidityCase{"duplicate_member", R"({"a":1,"a":2})", true},
+        ValidityCase{"tiny_number", "1e-400", true},
+        ValidityCase{"long_integer", std::string(300, '9'), true},
+        ValidityCase{"empty", "", false},
+        ValidityCase{"only_space", "  ", false},
+        ValidityCase{"byte_order_mark", "\xEF\xBB\xBF[]", false},
+        ValidityCase{"trailing_garbage", "[] x", false},
+        ValidityCase{"two_documents", "[][]", false},
+        ValidityCase{"unclosed", R"([{"a":1})", false},
+        ValidityCase{"cut_in_string", R"(["ab)", false},
+        ValidityCase{"trailing_comma", "[1,]", false},
+        ValidityCase{"trailing_comma_object", R"({"a":1,})", false},
+        ValidityCase{"missing_colon", R"({"a" 1})", false},
+        ValidityCase{"unquoted_name", "{a:1}", false},
+        ValidityCase{"number_name", "{1:1}", false},
+        ValidityCase{"mismatched_close", "[}", false},
+        ValidityCase{"single_quotes", "['a']", false},
+        ValidityCase{"leading_zero", "[01]", false},
+        ValidityCase{"bare_point", "[1.]", false},
+        ValidityCase{"point_first", "[.5]", false},
+        ValidityCase{"plus_sign", "[+1]", false},
+        ValidityCase{"lone_minus", "[-]", false},
+        ValidityCase{"empty_exponent", "[1e]", false},
+        ValidityCase{"signed_empty_exponent", "[1e+]", false},
+        ValidityCase{"hex", "[0x1]", false},
+        ValidityCase{"huge_exponent", "[1e400]", false},
+        ValidityCase{"huge_negative", "-1e400", false},
+        ValidityCase{"huge_integer", std::string(400, '9'), false},
+        ValidityCase{"nan", "[NaN]", false},
+        ValidityCase{"short_literal", "[tru]", false},
+        ValidityCase{"long_literal", "[truex]", false},
+        ValidityCase{"capital_literal", "[True]", false},
+        ValidityCase{"raw_tab_in_string", "[\"a\tb\"]", false},
+        ValidityCase{"raw_newline_in_string", "[\"a\nb\"]", false},
+        ValidityCase{"raw_nul_in_string", std::string("[\"a\0b\"]", 7), false},
+        // The tree parser takes a NUL byte outside strings for the end of the input.
+        ValidityCase{"nul_ends_the_input", std::string("[1]\0 x", 5), true},
+        ValidityCase{"nul_ends_a_number", std::string("42\0x", 4), true},
+        ValidityCase{"nul_inside_array", std::string("[1,\0]", 5), false},
+        ValidityCase{"nul_alone", std::string("\0", 1), false},
+        ValidityCase{"unknown_escape", R"(["\x"])", false},
+        ValidityCase{"short_unicode_escape", R"(["\u12"])", false},
+        ValidityCase{"bad_hex_digit", R"(["\u12G4"])", false},
+        ValidityCase{"lone_high_surrogate", R"(["\ud83d"])", false},
+        ValidityCase{"high_then_text", R"(["\ud83dx"])", false},
+        ValidityCase{"high_then_letter_escape", R"(["\ud83d\n"])", false},
+        ValidityCase{"high_then_high", R"(["\ud83d\ud83d"])", false},
+        ValidityCase{"lone_low_surrogate", R"(["\ude00"])", false},
+        ValidityCase{"stray_continuation", "[\"\x80\"]", false},
+        ValidityCase{"overlong_two_bytes", "[\"\xC0\xAF\"]", false},
+        ValidityCase{"overlong_three_bytes", "[\"\xE0\x80\xAF\"]", false},
+        ValidityCase{"encoded_surrogate", "[\"\xED\xA0\x80\"]", false},
+        ValidityCase{"above_unicode", "[\"\xF4\x90\x80\x80\"]", false},
+        ValidityCase{"lead_f5", "[\"\xF5\x80\x80\x80\"]", false},
+        ValidityCase{"cut_sequence", "[\"\xE6\x9D\"]", false},
+        ValidityCase{"sequence_then_ascii", "[\"\xC3x\"]", false},
+        ValidityCase{"latin1", "[\"caf\xE9\"]", false},
+        ValidityCase{"non_ascii_outside_string", "[\xC3\xA9]", false},
+        ValidityCase{"comment", "[] // no", false}),
+    [](const testing::TestParamInfo<ValidityCase>& info) { return info.param.name; });
+
+// A list as the service sends it, with something of every kind in it.
+const std::string sample_list =
+    R"([{"id":"p1","name":"Caf\u00e9 \"Uno\"","slug":"cafe","status":"live","type":"web",)"
+    R"("size":-12.5e-1,"tags":["a",true,null],"owner":{"id":7,"ok":false}},)"
+    "{\"id\":\"p2\",\"name\":\"\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80\",\"n\":0},[],{}]";
+
+TEST(PushParserDamage, AgreesWithTheTreeParserOnEveryCutAndChangedByte) {
+  ASSERT_TRUE(tree_parser_accepts(sample_list));
+  std::string replacements = "\"\\,:[]{}0e.-+ u\x01\x7F\x80\xC3\xE6\xF0";
+  replacements += '\0';
+  for (std::size_t at = 0; at < sample_list.size(); ++at) {
+    std::string cut = sample_list.substr(0, at);
+    EXPECT_EQ(read_whole(cut).valid, tree_parser_accepts(cut)) << "cut at " << at;
+    for (char replacement : replacements) {
+      std::string changed = sample_list;
+      changed[at] = replacement;
+      EXPECT_EQ(read_whole(changed).valid, tree_parser_accepts(changed))
+          << "byte " << at << " replaced by " << static_cast<int>(static_cast<unsigned char>(replacement));
+    }
+  }
+}
+
+TEST(PushParserEvents, ReportTheDocumentInOrderWithEscapesResolved) {
+  Reading reading = read_byte_by_byte(
+      R"([{"na\u006de":"Caf\u00e9\ud83d\ude00","n":[-12.5e-1,{"x":null}],"e":""},"\u0000",true,false,0])");
+  EXPECT_TRUE(reading.valid);
+  EXPECT_EQ(reading.trace, std::string("[ { name<name> text<Caf\xC3\xA9\xF0\x9F\x98\x80> name<n> [ number<-12.5e-1> { "
+                                       "name<x> null } ] name<e> text<> } text<") +
+                               std::string(1, '\0') + "> true false number<0> ] ");
+}
+
+TEST(PushParserEvents, LaterPiecesAfterAFaultAreIgnored) {
+  Trace trace;
+  JsonPushParser parser(trace);
+  EXPECT_TRUE(parser.feed("[1"));
+  EXPECT_FALSE(parser.feed("x"));
+  EXPECT_FALSE(parser.feed("]"));
+  EXPECT_FALSE(parser.finish());
+  EXPECT_EQ(trace.text, "[ number<1> ");
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,72 @@
+#include "commands/project_list_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "api/json.h"
+#include "api/json_stream.h"
+#include "commands/project_table.h"
+
+namespace velto::commands {
+namespace {
+
+// What `projects` prints when the list arrives in pieces of `piece_size`.
+std::string streamed_table(std::string_view body, std::size_t piece_size) {
+  ProjectListReader reader;
+  JsonPushParser parser(reader);
+  for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
+  if (!parser.finish()) return std::string(no_projects_text);
+  std::string table;
+  for (const std::string& part : reader.take_table()) table += part;
+  return table;
+}
+
+struct ListCase {
+  const char* name;
+  std::string body;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class StreamedTable : public testing::TestWithParam<ListCase> {};
+
+// The table built from the arriving pieces is the one of the parsed list.
+TEST_P(StreamedTable, IsTheTableOfTheParsedList) {
+  const std::string& body = GetParam().body;
+  const std::string expected = format_project_list(parse_json_document(body));
+  for (std::size_t piece_size : {body.size() + 1, std::size_t{1}, std::size_t{7}}) {
+    EXPECT_EQ(streamed_table(body, piece_size), expected) << "pieces of " << piece_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, StreamedTable,
+    testing::Values(
+        ListCase{"two_projects", R"([{"id":"p1","name":"Shop","status":"live","type":"web","slug":"shop"},
+                                    {"name":"Caf\u00e9 \u00dcn\u00f6","status":"building","slug":"cafe"}])"},
+        ListCase{"members_in_any_order", R"([{"slug":"s","type":"t","status":"u","name":"n"}])"},
+        ListCase{"long_and_escaped_name",
+                 R"([{"name":"A name of well over twenty-seven characters \"quoted\"","slug":"x"}])"},
+        ListCase{"later_member_wins", R"([{"name":"first","name":"second","slug":"a","slug":7}])"},
+        ListCase{"escaped_member_names", R"([{"na\u006de":"escaped","\u0073lug":"s"}])"},
+        ListCase{"values_of_other_kinds",
+                 R"([{"name":{"name":"inner"},"status":["live"],"type":null,"slug":true}])"},
+        ListCase{"deeper_names_are_not_members", R"([{"owner":{"name":"Ann","slug":"ann"},"id":"p"}])"},
+        ListCase{"elements_that_are_no_objects", R"([1,"shop",null,[{"name":"x"}],{"name":"real"}])"},
+        ListCase{"empty_object", "[{}]"},
+        ListCase{"empty_list", "[]"},
+        ListCase{"object_instead_of_list", R"({"name":"x","slug":"y","projects":[{"name":"z"}]})"},
+        ListCase{"string_instead_of_list", R"("projects")"},
+        ListCase{"null", "null"},
+        ListCase{"invalid_at_the_very_end", R"([{"name":"Shop","slug":"shop"}]])"},
+        ListCase{"cut_off", R"([{"name":"Shop","slug":"shop"})"},
+        ListCase{"invalid_utf8_in_an_unread_member", "[{\"name\":\"Shop\",\"note\":\"\xC3\x28\"}]"},
+        ListCase{"byte_order_mark", "\xEF\xBB\xBF[{\"name\":\"Shop\"}]"},
+        ListCase{"nul_after_the_list", std::string("[{\"name\":\"Shop\"}]\0junk", 22)},
+        ListCase{"nothing", ""}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velto::commands

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "platform/http.h"
+#include "support/raw_server.h"
+#include "support/script_server.h"
+
+namespace velto::platform {
+namespace {
+
+using test::RawServer;
+using test::Reply;
+using test::reply;
+using test::ScriptServer;
+
+
+// A GET whose body goes to `received` piece by piece.
+HttpRequest streamed_get(const std::string& url, std::string& received, int& pieces) {
+  HttpRequest request;
+  request.method = "GET";
+  request.url = url;
+  request.body_sink = [&received, &pieces](std::string_view piece) {
+    received.append(piece);
+    ++pieces;
+  };
+  return request;
+}
+
+TEST(HttpBodySink, TakesALargeBodyInPiecesInsteadOfTheResponse) {
+  ScriptServer server;
+  std::string big;
+  for (int i = 0; big.size() < (2 << 20); ++i) big += std::to_string(i) + ",";
+  server.script("GET", "/big", reply(200, big));
+  std::string received;
+  int pieces = 0;
+  HttpOutcome outcome = send_http_request(streamed_get(server.base_url() + "/big", received, pieces));
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  const auto& response = std::get<HttpResponse>(outcome);
+  EXPECT_EQ(response.status, 200);
+  EXPECT_TRUE(response.body_complete);
+  EXPECT_EQ(response.body, "");
+  EXPECT_TRUE(received == big);
+  EXPECT_GT(pieces, 1);
+}
+
+TEST(HttpBodySink, ErrorBodyStaysInTheResponseForItsMessage) {
+  ScriptServer server;
+  server.script("GET", "/x", reply(404, R"({"error":"gone"})"));
+  std::string received;
+  int pieces = 0;
+  HttpOutcome outcome = send_http_request(streamed_get(server.base_url() + "/x", received, pieces));
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  EXPECT_EQ(std::get<HttpResponse>(outcome).body, R"({"error":"gone"})");
+  EXPECT_EQ(pieces, 0);
+}
+
+TEST(HttpBodySink, GetsOnlyTheBodyAtTheEndOfARedirect) {
+  ScriptServer server;
+  Reply moved = reply(302, R"({"note":"moved"})");
+  moved.headers = {{"Location", "/new"}};
+  server.script("GET", "/old", moved);
+  server.script("GET", "/new", reply(200, "[1,2]"));
+  std::string received;
+  int pieces = 0;
+  send_http_request(streamed_get(server.base_url() + "/old", received, pieces));
+  EXPECT_EQ(received, "[1,2]");
+}
+
+TEST(HttpBodySink, BodyCutShortIsMarkedSo) {
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[1,2]");
+  std::string received;
+  int pieces = 0;
+  HttpOutcome outcome = send_http_request(streamed_get(server.base_url() + "/x", received, pieces));
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  EXPECT_FALSE(std::get<HttpResponse>(outcome).body_complete);
+  EXPECT_EQ(received, "[1,2]");
+}
+
+}  // namespace
+}  // namespace velto::platform
