@@ -42,6 +42,7 @@ struct StatusCase {
 class ApiErrorStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ApiErrorStatus, EndsTheRunWithItsMessage) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   const StatusCase& c = GetParam();
   ScriptServer server;
   server.script("GET", "/x", reply(c.status, c.body, c.content_type));
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApiErrorStatusCutOff, BodyCutShortGivesNoMessage) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 404 Not Found\r\nContent-Length: 60\r\n\r\n{\"error\":\"not found\"}");
   expect_failure(request_in_child({server.base_url(), "vlt_x"}), "request failed (HTTP 404)");
@@ -92,6 +94,7 @@ struct RawCase {
 class ApiNoAnswer : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(ApiNoAnswer, IsUnreachable) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(GetParam().behaviour, GetParam().answer);
   expect_failure(request_in_child({server.base_url(), "vlt_x"}), unreachable);
 }
@@ -107,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ApiBadBase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ApiBadBase, IsUnreachableAndNothingIsSent) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;  // what a guessed scheme would reach
   server.script("GET", "/x", reply(200, "{}"));
   std::string base = GetParam();
@@ -121,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApiBadBase,
                                            "ftp://127.0.0.1:{port}", "", "http://", "http//127.0.0.1:{port}"));
 
 TEST(ApiUnreachable, ClosedPort) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   test::ClosedPort closed;
   expect_failure(request_in_child({closed.base_url(), "vlt_x"}), unreachable);
 }
 
 TEST(ApiUnreachable, FifthRedirectInARow) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   for (int i = 0; i < 5; ++i) {
     Reply moved = reply(302, "");
@@ -139,6 +145,7 @@ TEST(ApiUnreachable, FifthRedirectInARow) {
 class ApiUnsendableToken : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ApiUnsendableToken, IsRefusedBeforeAnythingIsSent) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   server.script("GET", "/x", reply(200, "{}"));
   expect_failure(request_in_child({server.base_url(), GetParam()}),
