@@ -5,6 +5,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/signed_in.h"
 
 namespace velto::test {
 namespace {
@@ -24,9 +25,7 @@ class EnvCommand : public testing::Test {
   RunResult env(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{"env"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    RunOptions options;
-    options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
-    return run_velto(all, options);
+    return run_signed_in(server, all);
   }
 
   std::vector<Received> writes() const {

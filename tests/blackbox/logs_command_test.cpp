@@ -6,6 +6,7 @@
 #include "blackbox/piped_velto.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/signed_in.h"
 
 namespace velto::test {
 namespace {
@@ -19,14 +20,10 @@ class LogsCommand : public testing::Test {
   RunResult logs(const std::vector<std::string>& arguments) {
     std::vector<std::string> all{"logs"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    RunOptions options;
-    options.environment = environment();
-    return run_velto(all, options);
+    return run_signed_in(server, all);
   }
 
-  std::map<std::string, std::string> environment() const {
-    return {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
-  }
+  std::map<std::string, std::string> environment() const { return signed_in_environment(server); }
 
   ScriptServer server;
 };

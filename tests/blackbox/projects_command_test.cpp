@@ -5,17 +5,14 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/signed_in.h"
 
 namespace velto::test {
 namespace {
 
 class ProjectCommands : public testing::Test {
  protected:
-  RunResult velto(const std::vector<std::string>& arguments) {
-    RunOptions options;
-    options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
-    return run_velto(arguments, options);
-  }
+  RunResult velto(const std::vector<std::string>& arguments) { return run_signed_in(server, arguments); }
 
   ScriptServer server;
 };
