@@ -49,6 +49,8 @@ CurlLoad load_curl_library(const char* soname) {
                   take(handle, "curl_easy_perform", library.easy_perform, error) &&
                   take(handle, "curl_easy_getinfo", library.easy_getinfo, error) &&
                   take(handle, "curl_easy_cleanup", library.easy_cleanup, error) &&
+                  take(handle, "curl_share_init", library.share_init, error) &&
+                  take(handle, "curl_share_setopt", library.share_setopt, error) &&
                   take(handle, "curl_easy_strerror", library.easy_strerror, error) &&
                   take(handle, "curl_slist_append", library.slist_append, error) &&
                   take(handle, "curl_slist_free_all", library.slist_free_all, error);

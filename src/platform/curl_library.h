@@ -18,6 +18,8 @@ struct CurlLibrary {
   CURLcode (*easy_perform)(CURL* handle);
   CURLcode (*easy_getinfo)(CURL* handle, CURLINFO info, ...);
   void (*easy_cleanup)(CURL* handle);
+  CURLSH* (*share_init)();
+  CURLSHcode (*share_setopt)(CURLSH* share, CURLSHoption option, ...);
   const char* (*easy_strerror)(CURLcode code);
   curl_slist* (*slist_append)(curl_slist* list, const char* text);
   void (*slist_free_all)(curl_slist* list);

@@ -54,8 +54,9 @@ struct HttpFailure {
 
 using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
 
-// Sends one request on a client of its own; nothing (connection, cookie,
-// cache) outlives the call. Redirects are followed; the "Authorization"
+// Sends one request on a client set up afresh for it; only an open
+// connection to the same server may outlive the call, for the run's next
+// request (no cookie or cache is kept). Redirects are followed; the "Authorization"
 // header is never carried to another host (name, port or scheme), and a
 // redirect from https never leads to plain http. No proxy is used.
 HttpOutcome send_http_request(const HttpRequest& request);

@@ -125,6 +125,21 @@ HttpFailure library_unavailable(std::string detail) {
   return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail)};
 }
 
+// The run's connections. Every request has a client of its own, set up
+// afresh, but a connection that an earlier request left open to the same
+// server, with the same TLS settings, is used again: the second request of
+// `status` or a poll of `deploy` costs no new connection or handshake.
+CURLSH* run_connections(const CurlLibrary& curl) {
+  static CURLSH* const share = [&curl] {
+    CURLSH* made = curl.share_init();
+    if (made != nullptr && curl.share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
+      return static_cast<CURLSH*>(nullptr);
+    }
+    return made;
+  }();
+  return share;
+}
+
 // One easy handle and its header list, released on every path.
 class EasyRequest {
  public:
@@ -197,6 +212,8 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     roots = {const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
   }
 
+  // Without the shared cache each request simply opens its own connection.
+  if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
   easy.set(CURLOPT_URL, request.url.c_str());
   easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
   // A request that starts on TLS is never redirected to plain text.

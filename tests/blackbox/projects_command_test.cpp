@@ -114,6 +114,18 @@ TEST_F(ProjectCommands, StatusFindsAnAccentedNameInAnyCase) {
       "Café Ünö\n  address:   https://cafe.veltohub.app\n  status:    queued\n  deployed:  -\n");
 }
 
+TEST_F(ProjectCommands, StatusAsksBothQuestionsOverOneConnection) {
+  server.keep_idle_connections_for(1);
+  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"deployed"})"));
+  RunResult r = velto({"status", "shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<Received> received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].client_port, received[1].client_port);
+  EXPECT_EQ(received[1].header("Authorization"), "Bearer vlt_test");
+}
+
 TEST_F(ProjectCommands, StatusWithUnknownProjectPrintsNothing) {
   server.script("GET", "/projects", reply(200, shop_list));
   RunResult r = velto({"status", "Nope Shop"});

@@ -364,6 +364,34 @@ TEST(HttpRawAnswer, WithoutLengthEndsWithTheConnection) {
   EXPECT_EQ(response.body, "{\"a\":1}");
 }
 
+// The run's requests share one handle; what carries over is only an open
+// connection to the same server.
+TEST(HttpConnection, NextRequestToTheSameServerUsesTheOpenConnection) {
+  ScriptServer server;
+  server.keep_idle_connections_for(1);
+  server.script("GET", "/a", reply(200, "{}"));
+  server.script("GET", "/b", reply(200, "[]"));
+  EXPECT_EQ(response_of(send_http_request(get(server.base_url() + "/a"))).body, "{}");
+  HttpRequest second = get(server.base_url() + "/b");
+  second.headers = {{"X-Other", "1"}};
+  EXPECT_EQ(response_of(send_http_request(second)).body, "[]");
+  std::vector<Received> received = server.received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].client_port, received[1].client_port);
+  // Nothing of the first request's set-up is carried over.
+  EXPECT_FALSE(received[1].has_header("Authorization"));
+  EXPECT_EQ(received[1].header("X-Other"), "1");
+}
+
+TEST(HttpConnection, ServerThatClosesAfterEachAnswerGetsANewConnectionEachTime) {
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(response_of(send_http_request(get(server.base_url() + "/x"))).body, "{}");
+  }
+  EXPECT_EQ(server.connections(), 3);
+}
+
 // HTTPS against certificates made for this run.
 class HttpTls : public ::testing::Test {
  protected:
@@ -421,6 +449,17 @@ TEST_F(HttpTls, OnlyTheBuiltInRootsAreTrustedWhateverTheEnvironmentSays) {
   server.script("GET", "/x", reply(200, "{}"));
   EXPECT_TRUE(is_no_response(send_http_request(get(server.base_url() + "/x"))));
   EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(HttpTls, ConnectionVerifiedAgainstOtherRootsIsNotUsedAgain) {
+  ScriptServer server(pki_->local_server.certificate, pki_->local_server.private_key);
+  server.keep_idle_connections_for(1);
+  server.script("GET", "/x", reply(200, "{}"));
+  EXPECT_EQ(response_of(send_http_request(trusting_test_root(server.base_url() + "/x"))).body, "{}");
+  // The open connection was trusted through the test root only: a request
+  // that trusts just the built-in roots must check the server afresh.
+  EXPECT_TRUE(is_no_response(send_http_request(get(server.base_url() + "/x"))));
+  EXPECT_EQ(server.received().size(), 1u);
 }
 
 TEST_F(HttpTls, RedirectFromHttpsToPlainHttpIsRefused) {

@@ -46,7 +46,7 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     bool found = false;
     {
       std::lock_guard lock(mutex_);
-      Received r{request.method, target, request.body, {}};
+      Received r{request.method, target, request.body, {}, request.remote_port};
       for (auto& [k, v] : request.headers) r.headers.emplace(k, v);
       received_.push_back(std::move(r));
       auto it = replies_.find(request.method + " " + target);
@@ -65,6 +65,9 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     for (auto& [k, v] : reply.headers) response.set_header(k, v);
     if (!reply.body.empty()) response.set_content(reply.body, reply.content_type);
   };
+  // A client keeps its connection open for its next request; a test's
+  // server must not wait long for one that never comes when it stops.
+  server_->set_keep_alive_timeout(0);
   const std::string any = ".*";
   server_->Get(any, answer);
   server_->Post(any, answer);
@@ -82,6 +85,8 @@ ScriptServer::~ScriptServer() {
   server_->stop();
   if (thread_.joinable()) thread_.join();
 }
+
+void ScriptServer::keep_idle_connections_for(int seconds) { server_->set_keep_alive_timeout(seconds); }
 
 std::string ScriptServer::base_url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 

@@ -33,6 +33,7 @@ struct Received {
   std::string target;  // path and query, as sent
   std::string body;
   std::multimap<std::string, std::string> headers;  // names as sent
+  int client_port = 0;  // tells the connections apart
   bool has_header(const std::string& name) const;
   std::string header(const std::string& name) const;  // "" when absent
 };
@@ -51,6 +52,10 @@ class ScriptServer {
 
   std::string base_url() const;  // "http://127.0.0.1:{port}" ("https://" over TLS)
   int port() const { return port_; }
+
+  // An idle connection is closed after about 10 ms unless this says
+  // otherwise; call it before the first request.
+  void keep_idle_connections_for(int seconds);
 
   // `target` is the path with its query, e.g. "/projects/p1/logs?lines=100".
   void script(const std::string& method, const std::string& target, Reply reply);
