@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "api/json.h"
-
 namespace velto {
 
 // How many lines one log request asks for: `lines` kept within 20..1000.
@@ -26,9 +24,14 @@ struct LastLogLine {
   std::string text;
 };
 
-// The response's "lines" (an empty list when missing or not an array), each
-// member read as its text or "-".
-std::vector<LogLine> read_log_lines(const Json& response);
+// What the program uses of a log response.
+struct LogResponse {
+  bool unavailable = false;            // "available" is JSON false
+  std::optional<std::string> message;  // "message", when it is a string
+  // "lines" (empty when missing or no array), each member of a line read as
+  // its text or "-".
+  std::vector<LogLine> lines;
+};
 
 // Index of the first line not printed yet: right after the last occurrence of
 // `last`, or 0 when there is no `last` or it is no longer in the window.
@@ -38,6 +41,6 @@ enum class LogMode { once, follow };
 
 // The text one log response shows. `last` carries the follow state from poll
 // to poll: the final line of every non-empty list.
-std::string show_log_response(const Json& response, LogMode mode, std::optional<LastLogLine>& last);
+std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last);
 
 }  // namespace velto

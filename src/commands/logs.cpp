@@ -2,10 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "api/api_request.h"
 #include "api/project.h"
+#include "api/json_stream.h"
 #include "commands/log_follow.h"
+#include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
@@ -15,6 +18,17 @@ namespace velto::commands {
 namespace {
 
 constexpr unsigned poll_interval_seconds = 3;
+
+// The window of 1,000 lines is read as it arrives, without a tree of it.
+LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path) {
+  LogResponseReader reader;
+  JsonPushParser parser(reader);
+  BodyArrival arrival =
+      api_request_streamed(settings, "GET", path, [&parser](std::string_view piece) { parser.feed(piece); });
+  // A body cut short, or one that is not one valid document, reads as null.
+  if (arrival != BodyArrival::whole || !parser.finish()) return {};
+  return reader.take();
+}
 
 }  // namespace
 
@@ -27,7 +41,7 @@ void logs(Logs command) {
 
   std::optional<LastLogLine> last;
   while (true) {
-    platform::write_stdout(show_log_response(api_request(settings, "GET", path), mode, last));
+    platform::write_stdout(show_log_response(request_log_response(settings, path), mode, last));
     if (mode == LogMode::once) return;
     platform::flush_stdout();
     platform::end_if_reader_gone();

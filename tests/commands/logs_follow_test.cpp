@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "api/json.h"
 #include "commands/log_follow.h"
+#include "commands/log_response_reader.h"
 
 namespace velto {
 namespace {
@@ -79,14 +81,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST(LogsReadLines, MissingOrNonStringMembersReadAsDash) {
-  std::vector<LogLine> lines = read_log_lines(parse_json_document(
-      R"({"lines":[{"ts":"1","local":"L","text":"T"},{"ts":2,"text":null},"plain",{"local":"x"}]})"));
+  std::vector<LogLine> lines = read_log_response(
+      R"({"lines":[{"ts":"1","local":"L","text":"T"},{"ts":2,"text":null},"plain",{"local":"x"}]})").lines;
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].ts + lines[0].local + lines[0].text, "1LT");
   EXPECT_EQ(lines[1].ts + lines[1].local + lines[1].text, "---");
   EXPECT_EQ(lines[2].ts + lines[2].local + lines[2].text, "---");
   EXPECT_EQ(lines[3].ts + lines[3].local + lines[3].text, "-x-");
 }
+
+// The response as read from its parsed document: what the streamed reading
+// must agree with.
+LogResponse read_from_tree(const Json& response) {
+  LogResponse read;
+  const Json* available = find_member(response, "available");
+  read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
+  const Json* message = find_member(response, "message");
+  if (message != nullptr && message->is_string()) read.message = message->get<std::string>();
+  const Json* list = find_member(response, "lines");
+  if (list != nullptr && list->is_array()) {
+    for (const Json& line : *list) {
+      read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
+    }
+  }
+  return read;
+}
+
+std::string describe(const LogResponse& response) {
+  std::string text = response.unavailable ? "unavailable" : "available";
+  text += response.message ? " message=" + *response.message : " no-message";
+  for (const LogLine& line : response.lines) text += " [" + line.ts + "|" + line.local + "|" + line.text + "]";
+  return text;
+}
+
+class LogsStreamedReading : public testing::TestWithParam<const char*> {};
+
+TEST_P(LogsStreamedReading, AgreesWithTheParsedDocument) {
+  EXPECT_EQ(describe(read_log_response(GetParam())), describe(read_from_tree(parse_json_document(GetParam()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LogsStreamedReading,
+    testing::Values(
+        R"({"available":true,"lines":[{"ts":"1","local":"a","text":"x"}]})",
+        R"({"lines":[{"ts":"1","text":"a"}],"lines":[{"ts":"2","text":"b"}]})",
+        R"({"lines":[{"ts":"1","text":"a"}],"lines":null})",
+        R"({"lines":[{"ts":"1","text":"a"}],"lines":"again"})",
+        R"({"available":false,"available":true,"message":"m"})",
+        R"({"available":true,"available":false})",
+        R"({"available":false,"message":"m","message":7})",
+        R"({"available":{"x":false},"message":["m"]})",
+        R"({"lines":[{"ts":"1","ts":"2","text":{"ts":"9"},"local":["t"]}]})",
+        R"({"lines":[{"ts":"1","text":"a","ts":null}]})",
+        R"({"lines":[{"ts":"1"},["x"],{"text":"2"},[{"ts":"y"}]]})",
+        R"({"lines":[[{"ts":"1"}],{"nested":{"lines":[{"ts":"x"}]},"ts":"2"},3,true,null]})",
+        R"({"other":{"lines":[{"ts":"x"}],"available":false},"lines":[]})",
+        R"({"other":[{"available":false}],"message":"m"})",
+        R"({"lines":[{"ts":"caf\u00e9 \ud83d\ude00","text":"a\"b"}]})",
+        R"([{"available":false,"lines":[{"ts":"1"}]}])",
+        R"("lines")", "null", "{}", "[]",
+        R"({"lines":[{"ts":"1","text":"a"}]} trailing)",
+        R"({"available":false,"lines":[{"ts":"1")"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
 
 struct ResponseCase {
   const char* name;
@@ -99,7 +155,7 @@ class LogsResponse : public testing::TestWithParam<ResponseCase> {};
 
 TEST_P(LogsResponse, FirstResponseOfARun) {
   std::optional<LastLogLine> last;
-  EXPECT_EQ(show_log_response(parse_json_document(GetParam().response), GetParam().mode, last), GetParam().out);
+  EXPECT_EQ(show_log_response(read_log_response(GetParam().response), GetParam().mode, last), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LogsFollow, PrintsOnlyWhatIsNewFromPollToPoll) {
   std::optional<LastLogLine> last;
   auto poll = [&](const char* response) {
-    return show_log_response(parse_json_document(response), LogMode::follow, last);
+    return show_log_response(read_log_response(response), LogMode::follow, last);
   };
   EXPECT_EQ(poll(R"({"lines":[{"ts":"1","local":"a","text":"one"},{"ts":"2","local":"b","text":"two"}]})"),
             "a  one\nb  two\n");
@@ -161,7 +217,7 @@ TEST(LogsFollow, PrintsOnlyWhatIsNewFromPollToPoll) {
 TEST(LogsFollow, StateBecomesFinalLineEvenWhenNothingWasPrinted) {
   std::optional<LastLogLine> last = LastLogLine{"5", "e"};
   std::string out = show_log_response(
-      parse_json_document(R"({"lines":[{"ts":"4","local":"l","text":"d"},{"ts":"5","local":"l","text":"e"}]})"),
+      read_log_response(R"({"lines":[{"ts":"4","local":"l","text":"d"},{"ts":"5","local":"l","text":"e"}]})"),
       LogMode::follow, last);
   EXPECT_EQ(out, "");
   ASSERT_TRUE(last.has_value());
