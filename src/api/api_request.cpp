@@ -85,6 +85,15 @@ BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string
   return response.body_complete ? BodyArrival::whole : BodyArrival::cut_off;
 }
 
+bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                      JsonEvents& events) {
+  JsonPushParser parser(events);
+  BodyArrival arrival =
+      api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
+  // A body cut short (by the connection or the time limit) is no document.
+  return arrival == BodyArrival::whole && parser.finish();
+}
+
 std::string path_segment(std::string_view text) {
   // A whole segment of dots would still walk up or stay put; as escapes it
   // is plain data.

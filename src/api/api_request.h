@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "api/json.h"
+#include "api/json_stream.h"
 #include "config/connection_settings.h"
 
 namespace velto {
@@ -24,6 +25,13 @@ enum class BodyArrival { whole, cut_off };
 BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
                                  std::string_view path,
                                  std::function<void(std::string_view)> body_sink);
+
+// api_request for a large answer, read as it arrives: the body goes through
+// a strict push parser to `events`, never held whole nor built into a tree.
+// True when it was whole and exactly one valid document; otherwise it reads
+// as JSON null, and whatever `events` built from it must be dropped.
+bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                      JsonEvents& events);
 
 // `text` as one path segment: unreserved characters kept, all else
 // percent-encoded, so a project id can never change which endpoint is called.

@@ -13,14 +13,6 @@ constexpr const char* dash = "-";
 
 }  // namespace
 
-LogResponse read_log_response(std::string_view body) {
-  LogResponseReader reader;
-  JsonPushParser parser(reader);
-  parser.feed(body);
-  if (!parser.finish()) return {};
-  return reader.take();
-}
-
 std::string* LogResponseReader::line_field() {
   switch (member_) {
     case Member::ts: return &response_.lines.back().ts;

@@ -43,8 +43,4 @@ class LogResponseReader final : public JsonEvents {
   Member member_ = Member::none;
 };
 
-// `body` read as one log response: an empty response when it is not one
-// valid document.
-LogResponse read_log_response(std::string_view body);
-
 }  // namespace velto

@@ -2,11 +2,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "api/api_request.h"
 #include "api/project.h"
-#include "api/json_stream.h"
 #include "commands/log_follow.h"
 #include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
@@ -22,11 +20,7 @@ constexpr unsigned poll_interval_seconds = 3;
 // The window of 1,000 lines is read as it arrives, without a tree of it.
 LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path) {
   LogResponseReader reader;
-  JsonPushParser parser(reader);
-  BodyArrival arrival =
-      api_request_streamed(settings, "GET", path, [&parser](std::string_view piece) { parser.feed(piece); });
-  // A body cut short, or one that is not one valid document, reads as null.
-  if (arrival != BodyArrival::whole || !parser.finish()) return {};
+  if (!api_request_read(settings, "GET", path, reader)) return {};
   return reader.take();
 }
 

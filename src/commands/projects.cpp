@@ -5,7 +5,6 @@
 
 #include "api/api_request.h"
 #include "api/json.h"
-#include "api/json_stream.h"
 #include "api/project.h"
 #include "commands/project_list_reader.h"
 #include "commands/project_table.h"
@@ -19,12 +18,7 @@ void projects(Projects) {
   // The list can hold 100,000 projects: the table is built as the body
   // arrives, with neither the whole body nor a tree of it in memory.
   ProjectListReader reader;
-  JsonPushParser parser(reader);
-  BodyArrival arrival = api_request_streamed(settings, "GET", "/projects",
-                                             [&parser](std::string_view piece) { parser.feed(piece); });
-  // A body cut short, or one that is not one valid document, reads as no list.
-  bool is_document = arrival == BodyArrival::whole && parser.finish();
-  if (!is_document) {
+  if (!api_request_read(settings, "GET", "/projects", reader)) {
     platform::write_stdout(no_projects_text);
     return;
   }

@@ -89,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"available_not_boolean", reply(200, R"({"available":"no","message":"hidden","lines":[]})"), ""},
         ResponseCase{"lines_missing", reply(200, R"({"available":true})"), ""},
         ResponseCase{"lines_not_array", reply(200, R"({"lines":"10:00 up"})"), ""},
-        ResponseCase{"body_not_json", reply(200, "<html>logs</html>", "text/html"), ""}),
+        ResponseCase{"body_not_json", reply(200, "<html>logs</html>", "text/html"), ""},
+        // Lines already read before the document turned out broken are not shown.
+        ResponseCase{"lines_then_garbage", reply(200, R"({"lines":[{"ts":"1","local":"t","text":"x"}]} {"more":1})"), ""}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LogsCommand, ProjectIdIsOnePathSegment) {

@@ -2,14 +2,26 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/json.h"
+#include "api/json_stream.h"
 #include "commands/log_follow.h"
 #include "commands/log_response_reader.h"
 
 namespace velto {
 namespace {
+
+// `body` read as one log response, as `logs` reads what arrives: an empty
+// response when it is not one valid document.
+LogResponse read_log_response(std::string_view body) {
+  LogResponseReader reader;
+  JsonPushParser parser(reader);
+  parser.feed(body);
+  if (!parser.finish()) return {};
+  return reader.take();
+}
 
 struct WindowCase {
   std::uint32_t lines;
