@@ -1,18 +1,22 @@
 // velto-bench-server: answers GET requests with bodies captured beforehand,
 // so that the benchmarks time the clients and not the making of the answers.
 //
-//   velto-bench-server ROUTES
+//   velto-bench-server ROUTES [BYTES_PER_SECOND]
 //
 // ROUTES holds one route a line: the request target (path and query), a
 // space, and the file whose content is the answer. A target that is not
-// listed gets 404. The base URL goes to standard output once the server
+// listed gets 404. With BYTES_PER_SECOND each body is sent no faster than
+// that, in pieces of 64 KiB, as over a real link rather than the loopback. The base URL goes to standard output once the server
 // listens; SIGTERM or SIGINT stops it.
 #include <httplib.h>
 
 #include <pthread.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -60,10 +64,11 @@ sigset_t stop_signals() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: velto-bench-server ROUTES\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: velto-bench-server ROUTES [BYTES_PER_SECOND]\n");
     return 2;
   }
+  const double bytes_per_second = argc == 3 ? std::strtod(argv[2], nullptr) : 0;
   Bodies bodies;
   if (!load_routes(argv[1], bodies)) {
     std::fprintf(stderr, "velto-bench-server: cannot load the routes in %s\n", argv[1]);
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
   // Without it a second request on a kept-alive connection waits for the
   // delayed acknowledgement, which would slow down curl's two-URL runs.
   server.set_tcp_nodelay(true);
-  server.Get(".*", [&bodies](const httplib::Request& request, httplib::Response& response) {
+  server.Get(".*", [&bodies, bytes_per_second](const httplib::Request& request, httplib::Response& response) {
     auto found = bodies.find(request.target);
     if (found == bodies.end()) {
       response.status = 404;
@@ -87,10 +92,23 @@ int main(int argc, char** argv) {
     }
     // Streamed from the shared copy: a large list is not copied per request.
     std::shared_ptr<const std::string> body = found->second;
+    if (bytes_per_second <= 0) {
+      response.set_content_provider(
+          body->size(), "application/json",
+          [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, length);
+          });
+      return;
+    }
+    auto started = std::make_shared<std::chrono::steady_clock::time_point>();
     response.set_content_provider(
         body->size(), "application/json",
-        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          return sink.write(body->data() + offset, length);
+        [body, started, bytes_per_second](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          if (offset == 0) *started = std::chrono::steady_clock::now();
+          // Piece k leaves no earlier than k pieces' worth of time after the first.
+          std::this_thread::sleep_until(*started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(offset / bytes_per_second)));
+          return sink.write(body->data() + offset, std::min<std::size_t>(length, 64 * 1024));
         });
   });
 
