@@ -49,9 +49,9 @@ bool is_terminal(Stream stream) {
 void exit_process(int status) {
   flush_stdout();
   // Nothing is left to release at the end of a run, and the clean-up that
-  // the HTTP and TLS libraries leave for the exit costs more than a request
-  // on the loopback. Under AddressSanitizer the normal exit stays, so that
-  // its leak check still runs.
+  // the HTTP and TLS libraries leave for the exit takes up to a millisecond.
+  // Under AddressSanitizer the normal exit stays, so that its leak check
+  // still runs.
 #if defined(__SANITIZE_ADDRESS__)
   std::exit(status);
 #else
