@@ -386,10 +386,18 @@ TEST(HttpConnection, NextRequestToTheSameServerUsesTheOpenConnection) {
 TEST(HttpConnection, ServerThatClosesAfterEachAnswerGetsANewConnectionEachTime) {
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(response_of(send_http_request(get(server.base_url() + "/x"))).body, "{}");
+  // The answer does not say that the connection closes: each request finds
+  // the one before it closed under its feet, a POST with a body as well.
+  for (int i = 0; i < 4; ++i) {
+    HttpRequest request = get(server.base_url() + "/x");
+    if (i % 2 == 1) {
+      request.method = "POST";
+      request.headers.push_back({"Content-Type", "application/json"});
+      request.body = R"({"n":1})";
+    }
+    EXPECT_EQ(response_of(send_http_request(request)).body, "{}") << i;
   }
-  EXPECT_EQ(server.connections(), 3);
+  EXPECT_EQ(server.connections(), 4);
 }
 
 // HTTPS against certificates made for this run.
