@@ -118,4 +118,8 @@ std::string path_segment(std::string_view text) {
   return encoded;
 }
 
+std::string project_path(std::string_view id, std::string_view endpoint) {
+  return "/projects/" + path_segment(id) + "/" + std::string(endpoint);
+}
+
 }  // namespace velto

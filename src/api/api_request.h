@@ -37,4 +37,8 @@ bool api_request_read(const ConnectionSettings& settings, std::string_view metho
 // percent-encoded, so a project id can never change which endpoint is called.
 std::string path_segment(std::string_view text);
 
+// "/projects/{id}/{endpoint}", the id as one path segment; `endpoint` may
+// carry a query.
+std::string project_path(std::string_view id, std::string_view endpoint);
+
 }  // namespace velto

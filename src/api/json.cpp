@@ -19,8 +19,7 @@ std::string text_or_dash(const Json& value, std::string_view member) {
 
 Json parse_json_document(std::string_view text) {
   // The push parser accepts exactly the strict documents, and building the
-  // tree from its events costs a fraction of the JSON library's own parser:
-  // a log window of 1,000 lines is read on every poll.
+  // tree from its events costs a fraction of the JSON library's own parser.
   JsonTreeBuilder tree;
   JsonPushParser parser(tree);
   parser.feed(text);

@@ -27,7 +27,7 @@ void deploy(Deploy command) {
   if (command.no_wait) return;
 
   std::string address = project_address(project);
-  std::string record_path = "/projects/" + path_segment(id) + "/deployment";
+  std::string record_path = project_path(id, "deployment");
   std::string last_shown;
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {

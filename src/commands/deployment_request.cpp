@@ -7,8 +7,7 @@
 namespace velto {
 
 Json request_deployment(const ConnectionSettings& settings, std::string_view id) {
-  std::string path = "/projects/" + path_segment(id) + "/deploy";
-  return api_request(settings, "POST", path, Json{{"trigger", "cli"}});
+  return api_request(settings, "POST", project_path(id, "deploy"), Json{{"trigger", "cli"}});
 }
 
 }  // namespace velto

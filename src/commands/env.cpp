@@ -17,12 +17,8 @@ namespace velto::commands {
 
 namespace {
 
-enum class AfterChange { remind, deploy };
-
-AfterChange after_change(bool deploy) { return deploy ? AfterChange::deploy : AfterChange::remind; }
-
-void deploy_after_change(const ConnectionSettings& settings, const std::string& id, AfterChange step) {
-  if (step == AfterChange::deploy) {
+void deploy_after_change(const ConnectionSettings& settings, const std::string& id, bool deploy) {
+  if (deploy) {
     // Whether the service merged it into a running deployment makes no
     // difference here: the change goes out either way.
     request_deployment(settings, id);
@@ -59,7 +55,7 @@ void set(const ConnectionSettings& settings, const Set& command) {
   if (auto* invalid = std::get_if<InvalidInput>(&edited)) failure_exit(invalid->message);
   write_env_vars(settings, id, std::get<EnvVars>(edited));
   platform::write_stdout("Saved " + std::to_string(command.pairs.size()) + " variable(s).\n");
-  deploy_after_change(settings, id, after_change(command.deploy));
+  deploy_after_change(settings, id, command.deploy);
 }
 
 void unset(const ConnectionSettings& settings, const Unset& command) {
@@ -67,7 +63,7 @@ void unset(const ConnectionSettings& settings, const Unset& command) {
   EnvVars remaining = remove_variables(current_vars_for_change(settings, id, command.project), command.keys);
   write_env_vars(settings, id, remaining);
   platform::write_stdout("Removed.\n");
-  deploy_after_change(settings, id, after_change(command.deploy));
+  deploy_after_change(settings, id, command.deploy);
 }
 
 }  // namespace

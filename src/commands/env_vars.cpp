@@ -4,12 +4,6 @@
 
 namespace velto {
 
-namespace {
-
-std::string env_path(std::string_view id) { return "/projects/" + path_segment(id) + "/env"; }
-
-}  // namespace
-
 std::optional<EnvVars> env_vars_from_json(const Json& response) {
   const Json* list = find_member(response, "vars");
   if (list == nullptr || !list->is_array()) return std::nullopt;
@@ -30,11 +24,11 @@ Json env_vars_to_json(const EnvVars& vars) {
 }
 
 std::optional<EnvVars> read_env_vars(const ConnectionSettings& settings, std::string_view id) {
-  return env_vars_from_json(api_request(settings, "GET", env_path(id)));
+  return env_vars_from_json(api_request(settings, "GET", project_path(id, "env")));
 }
 
 void write_env_vars(const ConnectionSettings& settings, std::string_view id, const EnvVars& vars) {
-  api_request(settings, "PUT", env_path(id), env_vars_to_json(vars));
+  api_request(settings, "PUT", project_path(id, "env"), env_vars_to_json(vars));
 }
 
 }  // namespace velto

@@ -29,8 +29,8 @@ LogResponse request_log_response(const ConnectionSettings& settings, const std::
 void logs(Logs command) {
   ConnectionSettings settings = connection_settings();
   Json project = resolve_project(settings, command.project);
-  std::string path = "/projects/" + path_segment(text_or_dash(project, "id")) +
-                     "/logs?lines=" + std::to_string(log_window(command.lines));
+  std::string path =
+      project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(log_window(command.lines)));
   LogMode mode = command.follow ? LogMode::follow : LogMode::once;
 
   std::optional<LastLogLine> last;

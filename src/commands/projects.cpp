@@ -28,8 +28,7 @@ void projects(Projects) {
 void status(Status command) {
   ConnectionSettings settings = connection_settings();
   Json project = resolve_project(settings, command.project);
-  Json deployment = api_request(
-      settings, "GET", "/projects/" + path_segment(text_or_dash(project, "id")) + "/deployment");
+  Json deployment = api_request(settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
   // Printed only now, so a failed request leaves standard output empty.
   platform::write_stdout(format_project_status(project, deployment));
 }

@@ -13,10 +13,8 @@ namespace {
 
 using test::ChildResult;
 using test::RawServer;
-using test::Reply;
 using test::reply;
 using test::ScriptServer;
-
 
 TEST(ApiStreamed, HandsOverTheWholeBodyAndSendsTheToken) {
   ScriptServer server;
