@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -277,20 +278,11 @@ const char* JsonPushParser::string(const char* p, const char* end) {
     if (p == end) break;
     auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      // Lead bytes and the range of the byte after them (RFC 3629).
-      if (c >= 0xC2 && c <= 0xDF) {
-        utf8_due_ = 1;
-      } else if (c >= 0xE0 && c <= 0xEF) {
-        utf8_due_ = 2;
-        if (c == 0xE0) utf8_low_ = 0xA0;
-        if (c == 0xED) utf8_high_ = 0x9F;
-      } else if (c >= 0xF0 && c <= 0xF4) {
-        utf8_due_ = 3;
-        if (c == 0xF0) utf8_low_ = 0x90;
-        if (c == 0xF4) utf8_high_ = 0x8F;
-      } else {
-        return fail(), end;
-      }
+      const std::optional<platform::Utf8Lead> lead = platform::utf8_lead(c);
+      if (!lead) return fail(), end;
+      utf8_due_ = lead->continuations;
+      utf8_low_ = lead->next_low;
+      utf8_high_ = lead->next_high;
       ++p;
       // The whole sequence at once when this piece holds it.
       if (end - p >= utf8_due_) {

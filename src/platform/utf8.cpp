@@ -19,19 +19,12 @@ Utf8Decoder::Output Utf8Decoder::feed(std::uint8_t byte) {
   highest_ = 0xBF;
   if (byte < 0x80) {
     output.characters[output.count++] = byte;
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
-    pending_ = byte & 0x1F;
-    missing_ = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    pending_ = byte & 0x0F;
-    missing_ = 2;
-    if (byte == 0xE0) lowest_ = 0xA0;   // no overlong forms
-    if (byte == 0xED) highest_ = 0x9F;  // no surrogates
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    pending_ = byte & 0x07;
-    missing_ = 3;
-    if (byte == 0xF0) lowest_ = 0x90;   // no overlong forms
-    if (byte == 0xF4) highest_ = 0x8F;  // nothing above U+10FFFF
+  } else if (std::optional<Utf8Lead> lead = utf8_lead(byte)) {
+    // The lead's own bits: 5, 4 or 3 of them after its length prefix.
+    pending_ = byte & (0x3F >> lead->continuations);
+    missing_ = lead->continuations;
+    lowest_ = lead->next_low;
+    highest_ = lead->next_high;
   } else {
     output.characters[output.count++] = replacement_character;
   }
@@ -53,30 +46,27 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 // Length of a well-formed sequence starting at `at`, or 0.
 std::size_t sequence_length(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const std::size_t left = text.size() - at;
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char second_low = 0x80, second_high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) second_low = 0xA0;   // overlong below U+0800
-    if (lead == 0xED) second_high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) second_low = 0x90;   // overlong below U+10000
-    if (lead == 0xF4) second_high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (left < length) return 0;
-  if (byte(1) < second_low || byte(1) > second_high) return 0;
+  if (byte(0) < 0x80) return 1;
+  const std::optional<Utf8Lead> lead = utf8_lead(byte(0));
+  if (!lead) return 0;
+  const std::size_t length = static_cast<std::size_t>(lead->continuations) + 1;
+  if (text.size() - at < length) return 0;
+  if (byte(1) < lead->next_low || byte(1) > lead->next_high) return 0;
   for (std::size_t i = 2; i < length; ++i) {
     if (!is_continuation(byte(i))) return 0;
   }
   return length;
+}
+
+// The code point of the well-formed sequence of `length` bytes at `at`.
+char32_t value_at(std::string_view text, std::size_t at, std::size_t length) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  if (length == 1) return lead;
+  char32_t point = lead & (0x3F >> (length - 1));
+  for (std::size_t i = 1; i < length; ++i) {
+    point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  }
+  return point;
 }
 
 }  // namespace
@@ -103,15 +93,7 @@ std::u32string code_points(std::string_view text) {
   std::u32string result;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t length = first_character_length(text.substr(at));
-    auto lead = static_cast<unsigned char>(text[at]);
-    char32_t point = length == 1   ? lead
-                     : length == 2 ? lead & 0x1F
-                     : length == 3 ? lead & 0x0F
-                                   : lead & 0x07;
-    for (std::size_t i = 1; i < length; ++i) {
-      point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    }
-    result.push_back(point);
+    result.push_back(value_at(text, at, length));
     at += length;
   }
   return result;
@@ -125,33 +107,11 @@ std::size_t character_count(std::string_view text) {
   return count;
 }
 
-
 // The code point starting at `text[at]`, when the bytes there are well-formed.
 std::optional<DecodedCharacter> decode_at(std::string_view text, std::size_t at) {
-  auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length;
-  char32_t value;
-  char32_t smallest;
-  if (lead < 0x80) return DecodedCharacter{lead, 1};
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    auto byte = static_cast<unsigned char>(text[at + i]);
-    if (!is_continuation(byte)) return std::nullopt;
-    value = (value << 6) | (byte & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return DecodedCharacter{value, length};
+  const std::size_t length = sequence_length(text, at);
+  if (length == 0) return std::nullopt;
+  return DecodedCharacter{value_at(text, at, length), length};
 }
 
 // The code point that ends exactly at `text[end - 1]`.

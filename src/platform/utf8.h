@@ -10,6 +10,29 @@ namespace velto::platform {
 
 inline constexpr char32_t replacement_character = U'\uFFFD';
 
+// What a byte that starts a multi-byte sequence asks of the bytes after it
+// (RFC 3629): how many continuation bytes follow, and the range allowed for
+// the first of them, narrower after some leads so that no overlong form, no
+// surrogate and nothing above U+10FFFF gets through.
+struct Utf8Lead {
+  int continuations;
+  std::uint8_t next_low, next_high;
+};
+
+// Nullopt for a byte that starts no multi-byte sequence (ASCII included).
+constexpr std::optional<Utf8Lead> utf8_lead(std::uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return Utf8Lead{1, 0x80, 0xBF};
+  if (byte >= 0xE0 && byte <= 0xEF) {
+    return Utf8Lead{2, static_cast<std::uint8_t>(byte == 0xE0 ? 0xA0 : 0x80),
+                    static_cast<std::uint8_t>(byte == 0xED ? 0x9F : 0xBF)};
+  }
+  if (byte >= 0xF0 && byte <= 0xF4) {
+    return Utf8Lead{3, static_cast<std::uint8_t>(byte == 0xF0 ? 0x90 : 0x80),
+                    static_cast<std::uint8_t>(byte == 0xF4 ? 0x8F : 0xBF)};
+  }
+  return std::nullopt;
+}
+
 // Decodes UTF-8 one byte at a time, for readers that must not consume more
 // input than one line. Each ill-formed part (the longest start of a valid
 // sequence, or a single stray byte) becomes one U+FFFD.
