@@ -6,17 +6,12 @@
 #include "api/project.h"
 #include "commands/deploy_wait.h"
 #include "commands/deployment_request.h"
+#include "commands/poll_interval.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
 
 namespace velto::commands {
-
-namespace {
-
-constexpr unsigned poll_interval_seconds = 3;
-
-}  // namespace
 
 void deploy(Deploy command) {
   ConnectionSettings settings = connection_settings();

@@ -6,6 +6,7 @@
 #include "api/api_request.h"
 #include "api/project.h"
 #include "commands/log_follow.h"
+#include "commands/poll_interval.h"
 #include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
@@ -14,8 +15,6 @@
 namespace velto::commands {
 
 namespace {
-
-constexpr unsigned poll_interval_seconds = 3;
 
 // The window of 1,000 lines is read as it arrives, without a tree of it.
 LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path) {
