@@ -66,7 +66,7 @@ TEST_F(ProjectCommands, ListFailurePrintsNothing) {
   EXPECT_EQ(r.err, "error: database down (HTTP 500)\n");
 }
 
-constexpr const char* shop_list = R"([{"id":"p1","slug":"shop","name":"My Shop","status":"live"},)"
+constexpr const char* two_projects_list = R"([{"id":"p1","slug":"shop","name":"My Shop","status":"live"},)"
                                   R"({"id":"p2","slug":"cafe","name":"Café Ünö"}])";
 
 struct StatusCase {
@@ -80,7 +80,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 class StatusCommand : public ProjectCommands, public testing::WithParamInterface<StatusCase> {};
 
 TEST_P(StatusCommand, ShowsTheDeployment) {
-  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects", reply(200, two_projects_list));
   server.script("GET", "/projects/p1/deployment", reply(200, GetParam().deployment));
   RunResult r = velto({"status", "SHOP"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST_F(ProjectCommands, StatusFindsAnAccentedNameInAnyCase) {
-  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects", reply(200, two_projects_list));
   server.script("GET", "/projects/p2/deployment", reply(200, R"({"status":"queued"})"));
   RunResult r = velto({"status", "CAFÉ ÜNÖ"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -115,8 +115,8 @@ TEST_F(ProjectCommands, StatusFindsAnAccentedNameInAnyCase) {
 }
 
 TEST_F(ProjectCommands, StatusAsksBothQuestionsOverOneConnection) {
-  server.keep_idle_connections_for(1);
-  server.script("GET", "/projects", reply(200, shop_list));
+  server.keep_connections_open();
+  server.script("GET", "/projects", reply(200, two_projects_list));
   server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"deployed"})"));
   RunResult r = velto({"status", "shop"});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -127,7 +127,7 @@ TEST_F(ProjectCommands, StatusAsksBothQuestionsOverOneConnection) {
 }
 
 TEST_F(ProjectCommands, StatusWithUnknownProjectPrintsNothing) {
-  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects", reply(200, two_projects_list));
   RunResult r = velto({"status", "Nope Shop"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
@@ -144,7 +144,7 @@ TEST_F(ProjectCommands, StatusWithNonArrayListMatchesNothing) {
 }
 
 TEST_F(ProjectCommands, StatusFailedDeploymentRequestPrintsNothing) {
-  server.script("GET", "/projects", reply(200, shop_list));
+  server.script("GET", "/projects", reply(200, two_projects_list));
   server.script("GET", "/projects/p1/deployment", reply(404, R"({"error":"not found"})"));
   RunResult r = velto({"status", "shop"});
   EXPECT_EQ(r.status, 1);

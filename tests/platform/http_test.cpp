@@ -44,6 +44,14 @@ bool is_no_response(const HttpOutcome& outcome) {
   return failure != nullptr && failure->kind == HttpFailureKind::no_response;
 }
 
+// Closes the connection that a server keeping connections open holds for
+// this process's next request; the server would otherwise wait for it when
+// it stops.
+void close_open_connection(HttpRequest request) {
+  request.headers.push_back({"Connection", "close"});
+  send_http_request(request);
+}
+
 // The response, or a failed expectation and an empty response.
 HttpResponse response_of(const HttpOutcome& outcome) {
   if (const auto* response = std::get_if<HttpResponse>(&outcome)) return *response;
@@ -364,11 +372,11 @@ TEST(HttpRawAnswer, WithoutLengthEndsWithTheConnection) {
   EXPECT_EQ(response.body, "{\"a\":1}");
 }
 
-// The run's requests share one handle; what carries over is only an open
+// Each request has a handle of its own; what carries over is only an open
 // connection to the same server.
 TEST(HttpConnection, NextRequestToTheSameServerUsesTheOpenConnection) {
   ScriptServer server;
-  server.keep_idle_connections_for(1);
+  server.keep_connections_open();
   server.script("GET", "/a", reply(200, "{}"));
   server.script("GET", "/b", reply(200, "[]"));
   EXPECT_EQ(response_of(send_http_request(get(server.base_url() + "/a"))).body, "{}");
@@ -376,6 +384,7 @@ TEST(HttpConnection, NextRequestToTheSameServerUsesTheOpenConnection) {
   second.headers = {{"X-Other", "1"}};
   EXPECT_EQ(response_of(send_http_request(second)).body, "[]");
   std::vector<Received> received = server.received();
+  close_open_connection(get(server.base_url() + "/a"));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[0].client_port, received[1].client_port);
   // Nothing of the first request's set-up is carried over.
@@ -461,13 +470,14 @@ TEST_F(HttpTls, OnlyTheBuiltInRootsAreTrustedWhateverTheEnvironmentSays) {
 
 TEST_F(HttpTls, ConnectionVerifiedAgainstOtherRootsIsNotUsedAgain) {
   ScriptServer server(pki_->local_server.certificate, pki_->local_server.private_key);
-  server.keep_idle_connections_for(1);
+  server.keep_connections_open();
   server.script("GET", "/x", reply(200, "{}"));
   EXPECT_EQ(response_of(send_http_request(trusting_test_root(server.base_url() + "/x"))).body, "{}");
   // The open connection was trusted through the test root only: a request
   // that trusts just the built-in roots must check the server afresh.
   EXPECT_TRUE(is_no_response(send_http_request(get(server.base_url() + "/x"))));
   EXPECT_EQ(server.received().size(), 1u);
+  close_open_connection(trusting_test_root(server.base_url() + "/x"));
 }
 
 TEST_F(HttpTls, RedirectFromHttpsToPlainHttpIsRefused) {

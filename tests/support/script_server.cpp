@@ -65,9 +65,14 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     for (auto& [k, v] : reply.headers) response.set_header(k, v);
     if (!reply.body.empty()) response.set_content(reply.body, reply.content_type);
   };
-  // A client keeps its connection open for its next request; a test's
-  // server must not wait long for one that never comes when it stops.
-  server_->set_keep_alive_timeout(0);
+  // The wait for a request on an open connection, the first one included,
+  // is as long as velto's own time limit: a busy machine may take long to
+  // send it. The answer closes the connection, so a stopping server never
+  // waits on a client that keeps it open.
+  server_->set_keep_alive_timeout(60);
+  server_->set_keep_alive_max_count(1);
+  server_->set_read_timeout(60, 0);
+  server_->set_write_timeout(60, 0);
   const std::string any = ".*";
   server_->Get(any, answer);
   server_->Post(any, answer);
@@ -86,7 +91,7 @@ ScriptServer::~ScriptServer() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ScriptServer::keep_idle_connections_for(int seconds) { server_->set_keep_alive_timeout(seconds); }
+void ScriptServer::keep_connections_open() { server_->set_keep_alive_max_count(1000); }
 
 std::string ScriptServer::base_url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 

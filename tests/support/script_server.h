@@ -53,9 +53,11 @@ class ScriptServer {
   std::string base_url() const;  // "http://127.0.0.1:{port}" ("https://" over TLS)
   int port() const { return port_; }
 
-  // An idle connection is closed after about 10 ms unless this says
-  // otherwise; call it before the first request.
-  void keep_idle_connections_for(int seconds);
+  // Each connection carries one request and its answer says so ("Connection:
+  // close"), unless this is called before the first request: then a client
+  // may send its next request over the same connection, and the server's
+  // end waits until the client closes it (velto does when its run ends).
+  void keep_connections_open();
 
   // `target` is the path with its query, e.g. "/projects/p1/logs?lines=100".
   void script(const std::string& method, const std::string& target, Reply reply);
