@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <map>
 
 #include "support/run_velto.h"
+#include "support/spawn.h"
 
 namespace velto::test {
 namespace {
@@ -90,45 +90,20 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   ::tcgetattr(slave, &mode);
   ::cfmakeraw(&mode);
   ::tcsetattr(slave, TCSANOW, &mode);
-  std::vector<std::string> argv_text = {VELTO_BINARY};
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env_text;
+  std::vector<std::string> argv = {VELTO_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   TempDir home;
-  std::map<std::string, std::string> full = environment;
-  full.try_emplace("HOME", home.path().string());
-  full.try_emplace("PATH", "/usr/bin:/bin");
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) full.try_emplace(name, value);
-  }
-  for (const auto& [key, value] : full) env_text.push_back(key + "=" + value);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const bool out_on_terminal = which == TerminalOn::standard_output;
-    ::dup2(out_on_terminal ? slave : pipe_fds[1], STDOUT_FILENO);
-    ::dup2(out_on_terminal ? pipe_fds[1] : slave, STDERR_FILENO);
-    ::dup2(slave, STDIN_FILENO);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
+  std::map<std::string, std::string> full = run_environment(environment, home.path());
+  StartOptions options;
+  options.environment = &full;
+  const bool out_on_terminal = which == TerminalOn::standard_output;
+  ChildStreams streams{slave, out_on_terminal ? slave : pipe_fds[1], out_on_terminal ? pipe_fds[1] : slave};
+  pid_t pid = start_program(VELTO_BINARY, argv, streams, options);
   ::close(slave);
   ::close(pipe_fds[1]);
-  if (pid < 0) {
-    ::close(master);
-    ::close(pipe_fds[0]);
-    ADD_FAILURE() << "fork failed";
-    return result;
-  }
   int open_fds[2] = {master, pipe_fds[0]};
   std::string* sinks[2] = {&result.terminal, &result.piped};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
   while ((open_fds[0] >= 0 || open_fds[1] >= 0) && std::chrono::steady_clock::now() < deadline) {
     pollfd fds[2];
     int count = 0;
@@ -157,10 +132,8 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   for (int fd : open_fds) {
     if (fd >= 0) ::close(fd);
   }
-  int status = 0;
   if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = wait_for_exit(pid);
   return result;
 }
 

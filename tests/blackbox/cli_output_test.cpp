@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+
+#include "support/run_velto.h"
+#include "support/spawn.h"
 
 namespace velto::test {
 namespace {
@@ -25,17 +28,13 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
     return {};
   }
   ::close(dead[0]);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    const bool out_closed = which == Closed::standard_output;
-    ::dup2(out_closed ? dead[1] : live[1], STDOUT_FILENO);
-    ::dup2(out_closed ? live[1] : dead[1], STDERR_FILENO);
-    ::signal(SIGPIPE, SIG_DFL);
-    char* argv[] = {const_cast<char*>(VELTO_BINARY), const_cast<char*>(argument), nullptr};
-    char* envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    ::execve(argv[0], argv, envp);
-    _exit(127);
-  }
+  const bool out_closed = which == Closed::standard_output;
+  TempDir home;
+  std::map<std::string, std::string> environment = run_environment({}, home.path());
+  StartOptions options;
+  options.environment = &environment;
+  pid_t pid = start_program(VELTO_BINARY, {VELTO_BINARY, argument},
+                            {-1, out_closed ? dead[1] : live[1], out_closed ? live[1] : dead[1]}, options);
   ::close(dead[1]);
   ::close(live[1]);
   ClosedRun result;
@@ -44,9 +43,7 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
     result.other.append(buffer, static_cast<size_t>(n));
   }
   ::close(live[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = wait_for_exit(pid);
   return result;
 }
 

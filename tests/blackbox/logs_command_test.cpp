@@ -137,7 +137,7 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
   PipedVelto velto({"logs", "shop", "-f"}, environment());
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
   velto.close_reader();
-  std::optional<int> status = velto.wait_for_end(std::chrono::seconds(30));
+  std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still following after the reader left";
   EXPECT_TRUE(*status == 128 + SIGPIPE || *status == 1) << *status;
   EXPECT_EQ(velto.err(), "");
@@ -148,7 +148,7 @@ TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
   PipedVelto velto({"logs", "shop", "-f"}, environment());
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
   velto.close_reader();
-  std::optional<int> status = velto.wait_for_end(std::chrono::seconds(10));
+  std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still polling a quiet log after the reader left";
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(velto.err(), "");

@@ -19,46 +19,24 @@
 #include <vector>
 
 #include "support/run_velto.h"
+#include "support/spawn.h"
 
 namespace velto::test {
 
 class PipedVelto {
  public:
   PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment) {
-    environment.try_emplace("HOME", home_.path().string());
-    environment.try_emplace("XDG_CONFIG_HOME", (home_.path() / ".config").string());
-    environment.try_emplace("PATH", "/usr/bin:/bin");
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-      if (const char* value = std::getenv(name)) environment.try_emplace(name, value);
-    }
-    std::vector<std::string> argv_text{VELTO_BINARY};
-    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env_text;
-    for (auto& [k, v] : environment) env_text.push_back(k + "=" + v);
-    std::vector<char*> argv, envp;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string err_path = (home_.path() / "stderr.txt").string();
-
+    environment = run_environment(std::move(environment), home_.path());
+    std::vector<std::string> argv{VELTO_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int err = ::open((home_.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      int in = ::open("/dev/null", O_RDONLY);
-      if (err < 0 || in < 0) _exit(126);
-      ::dup2(in, 0);
-      ::dup2(out[1], 1);
-      ::dup2(err, 2);
-      ::setsid();
-      ::signal(SIGPIPE, SIG_DFL);
-      ::execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
+    if (err < 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe or file for the output");
+    StartOptions options;
+    options.environment = &environment;
+    pid_ = start_program(VELTO_BINARY, argv, {-1, out[1], err}, options);
     ::close(out[1]);
+    ::close(err);
     out_fd_ = out[0];
   }
 
@@ -76,7 +54,7 @@ class PipedVelto {
 
   // Reads standard output until it holds `wanted`, it closes, or `limit`
   // passes; returns everything read so far.
-  std::string read_until(const std::string& wanted, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  std::string read_until(const std::string& wanted, std::chrono::seconds limit = hang_limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (out_fd_ >= 0 && out_.find(wanted) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/run_velto.h"
+#include "support/spawn.h"
 #include "support/script_server.h"
 
 namespace velto::test {
@@ -23,9 +24,10 @@ namespace {
 constexpr const char* tmux_program = "/usr/bin/tmux";
 constexpr const char* account = R"({"name":"Ada","email":"ada@example.com"})";
 
-// Polls `condition` for a few seconds; the pane works at its own pace.
+// Polls `condition` until it holds (or the program has hung); the pane works
+// at its own pace.
 bool eventually(const std::function<bool()>& condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  auto deadline = std::chrono::steady_clock::now() + hang_limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

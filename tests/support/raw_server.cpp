@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace velto::test {
@@ -82,15 +81,12 @@ void RawServer::handle(int connection) {
     ::close(connection);
     return;
   }
-  // Read the request head (bounded in size and time); the body, if any, is
-  // of no interest here.
+  // Read the request head (bounded in size), however long the client takes
+  // to send it; the body, if any, is of no interest here.
   std::string head;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
     pollfd fds[2] = {{connection, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    if (::poll(fds, 2, -1) <= 0) continue;
     if (fds[1].revents != 0) break;
     char buffer[4096];
     ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "support/spawn.h"
+
 namespace {
 
 // Set in the forked child only.
@@ -54,7 +56,7 @@ ChildResult run_in_child(const std::function<void()>& body) {
   ChildResult result;
   int fds_open[2] = {out[0], err[0]};
   std::string* sinks[2] = {&result.out, &result.err};
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto deadline = std::chrono::steady_clock::now() + hang_limit;
   while (fds_open[0] >= 0 || fds_open[1] >= 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {

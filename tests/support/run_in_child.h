@@ -13,7 +13,7 @@ struct ChildResult {
 
 // Runs `body` in a forked copy of this process and captures what it writes;
 // for code that ends the process. The child ends with status 0 when `body`
-// returns. Killed after 30 seconds.
+// returns. Killed after hang_limit.
 ChildResult run_in_child(const std::function<void()>& body);
 
 }  // namespace velto::test

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/spawn.h"
 
 namespace velto::test {
 
@@ -34,44 +35,19 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     own_home.emplace();
     home = own_home->path();
   }
+  std::map<std::string, std::string> environment = run_environment(options.environment, home);
 
-  std::map<std::string, std::string> environment = options.environment;
-  environment.try_emplace("HOME", home.string());
-  environment.try_emplace("XDG_CONFIG_HOME", (home / ".config").string());
-  environment.try_emplace("PATH", "/usr/bin:/bin");
-  // Sanitizer settings of the test run reach the program under test too.
-  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.try_emplace(name, value);
-  }
-
-  std::vector<std::string> argv_text;
-  argv_text.push_back(options.argv0.value_or(program));
-  argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_text;
-  for (auto& [k, v] : environment) env_text.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  std::vector<std::string> argv{options.argv0.value_or(program)};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::setsid();  // no controlling terminal: the child cannot reach ours
-    if (options.working_directory && ::chdir(options.working_directory->c_str()) != 0) _exit(126);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  StartOptions start;
+  start.environment = &environment;
+  if (options.working_directory) start.working_directory = &*options.working_directory;
+  pid_t pid = start_program(program, argv, {in[0], out[1], err[1]}, start);
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
@@ -84,7 +60,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   if (pending_input.empty()) close_fd(in_fd);
   int out_fd = out[0], err_fd = err[0];
   RunResult result;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto deadline = std::chrono::steady_clock::now() + hang_limit;
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
     int n = 0;
@@ -119,9 +95,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   close_fd(in_fd);
   close_fd(out_fd);
   close_fd(err_fd);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = wait_for_exit(pid);
   return result;
 }
 

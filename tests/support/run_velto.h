@@ -18,13 +18,13 @@ struct RunOptions {
   // The environment is exactly this (plus HOME/XDG_CONFIG_HOME pointing at
   // `home` when those keys are not given), never the test's own.
   std::map<std::string, std::string> environment;
-  std::optional<std::filesystem::path> home;  // default: a fresh temporary folder per TestHome
+  std::optional<std::filesystem::path> home;  // default: a fresh temporary folder for the run
   std::optional<std::string> argv0;           // default: the binary's path
   std::string input;                          // written to standard input, then closed
   std::optional<std::filesystem::path> working_directory;
 };
 
-// Runs `program` with `arguments` and waits for it (at most 60 s, then kills it).
+// Runs `program` with `arguments` and waits for it (killed after hang_limit).
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 

@@ -1,12 +1,12 @@
 #include "support/sim_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+#include "support/spawn.h"
 
 namespace velto::test {
 
@@ -16,27 +16,15 @@ SimProcess::SimProcess(const std::vector<std::string>& options) {
 #else
   std::vector<std::string> words{VELTO_SIM_BINARY, "--port", "0"};
   words.insert(words.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = ::fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDERR_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  pid_ = start_program(words[0], words, {-1, out[1], -1});
   ::close(out[1]);
 
-  // The first line is the base URL, printed once the simulator serves.
+  // The first line is the base URL, printed once the simulator serves; the
+  // pipe closes without one when it could not start.
   char c;
-  pollfd ready{out[0], POLLIN, 0};
-  while (::poll(&ready, 1, 10000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') base_url_ += c;
+  while (::read(out[0], &c, 1) == 1 && c != '\n') base_url_ += c;
   ::close(out[0]);
   if (base_url_.empty()) throw std::runtime_error("velto-sim did not start");
 #endif
@@ -45,8 +33,7 @@ SimProcess::SimProcess(const std::vector<std::string>& options) {
 SimProcess::~SimProcess() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
+  wait_for_exit(pid_);
 }
 
 }  // namespace velto::test
