@@ -12,7 +12,7 @@
 namespace velto::test {
 namespace {
 
-constexpr const char* account = R"({"name":"Ada Lovelace","email":"ada@example.com"})";
+constexpr const char* ada_account = R"({"name":"Ada Lovelace","email":"ada@example.com"})";
 constexpr const char* prefix_error =
     "error: that does not look like a Veltohub token (it starts with vlt_)\n";
 
@@ -28,7 +28,7 @@ std::string config_text(const std::optional<std::string>& api,
 
 class SignIn : public testing::Test {
  protected:
-  void SetUp() override { server.script("GET", "/cli/whoami", reply(200, account)); }
+  void SetUp() override { server.script("GET", "/cli/whoami", reply(200, ada_account)); }
 
   std::filesystem::path config_file() const { return home.path() / ".config/velto/config.json"; }
 
@@ -218,7 +218,7 @@ TEST_P(WhoamiAnswer, ShowsNameAndEmailOrDashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accounts, WhoamiAnswer,
-    testing::Values(AccountCase{"complete", account, "Ada Lovelace <ada@example.com>"},
+    testing::Values(AccountCase{"complete", ada_account, "Ada Lovelace <ada@example.com>"},
                     AccountCase{"extra_members_ignored",
                                 R"({"name":"Ada","email":"a@b.c","plan":"pro"})", "Ada <a@b.c>"},
                     AccountCase{"missing_email", R"({"name":"Ada"})", "Ada <->"},
