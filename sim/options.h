@@ -39,6 +39,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args);
 
 std::string usage_text();
 
-inline constexpr const char* sim_version = "0.1.0";
+// The project version of the build (CMakeLists.txt).
+inline constexpr const char* sim_version = VELTO_VERSION;
 
 }  // namespace velto::sim

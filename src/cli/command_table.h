@@ -61,7 +61,8 @@ struct CommandSpec {
 };
 
 inline constexpr std::string_view program_name = "velto";
-inline constexpr std::string_view program_version = "0.1.0";
+// The project version of the build (CMakeLists.txt).
+inline constexpr std::string_view program_version = VELTO_VERSION;
 
 const CommandSpec& command_tree();
 
