@@ -1,8 +1,18 @@
 #include "cli/command_table.h"
 
+#include <string>
+
+#include "cli/log_window.h"
+
 namespace velto::cli {
 
 namespace {
+
+std::string_view lines_help() {
+  static const std::string text = "Number of lines (" + std::to_string(fewest_log_lines) + " to " +
+                                  std::to_string(most_log_lines) + ")";
+  return text;
+}
 
 ArgumentSpec project_argument() {
   return {.id = "project",
@@ -138,7 +148,7 @@ CommandSpec build_tree() {
                               .value_type = ValueType::unsigned32,
                               .count = Count::one,
                               .default_value = "100",
-                              .help = "Number of lines (20 to 1000)"},
+                              .help = lines_help()},
                              {.id = "follow",
                               .kind = ArgumentKind::flag,
                               .short_name = U'f',

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "cli/log_window.h"
+
 namespace velto {
 
-std::uint32_t log_window(std::uint32_t lines) { return std::clamp<std::uint32_t>(lines, 20, 1000); }
+std::uint32_t log_window(std::uint32_t lines) {
+  return std::clamp<std::uint32_t>(lines, fewest_log_lines, most_log_lines);
+}
 
 std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optional<LastLogLine>& last) {
   if (!last) return 0;

@@ -8,7 +8,7 @@
 
 namespace velto {
 
-// How many lines one log request asks for: `lines` kept within 20..1000.
+// How many lines one log request asks for: `lines` kept within the window.
 std::uint32_t log_window(std::uint32_t lines);
 
 struct LogLine {
