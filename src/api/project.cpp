@@ -70,7 +70,7 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
 }
 
 std::string project_address(const Json& record) {
-  return "https://" + text_or_dash(record, "slug") + "." + std::string(hosting_domain);
+  return std::string(address_before_slug) + text_or_dash(record, "slug") + std::string(address_after_slug);
 }
 
 }  // namespace velto

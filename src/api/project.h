@@ -8,7 +8,10 @@
 
 namespace velto {
 
-inline constexpr std::string_view hosting_domain = "veltohub.app";
+// A project's public address is its slug between these two:
+// "https://{slug}.veltohub.app".
+inline constexpr std::string_view address_before_slug = "https://";
+inline constexpr std::string_view address_after_slug = ".veltohub.app";
 
 // The project record whose id, else slug, else name matches `project`; ends
 // the run with "no project called '{project}'. Run: velto projects" otherwise.

@@ -77,10 +77,8 @@ void append_project_table_heading(std::string& text) {
 
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
                         std::string_view type, std::string_view slug) {
-  // The address is project_address's "https://{slug}.{hosting domain}".
-  static const std::string address_end = std::string(".").append(hosting_domain);
-  append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width), "https://",
-              slug, address_end);
+  append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width), address_before_slug,
+              slug, address_after_slug);
 }
 
 std::string format_project_list(const Json& list) {
