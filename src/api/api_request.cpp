@@ -14,12 +14,10 @@ namespace {
 
 constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
-// HTTP header values cannot carry control characters: such a token would be
-// cut short or would add a header of its own, so it is not sent at all.
+// A token holding a control character, a tab included, is not sent at all.
 bool is_sendable_token(std::string_view token) {
   for (char c : token) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return false;
+    if (platform::is_control_byte(c)) return false;
   }
   return true;
 }

@@ -54,6 +54,13 @@ struct HttpFailure {
 
 using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
 
+// U+0000 to U+001F and U+007F. In a header one would end the line early or
+// add a header of its own; only a tab may stand in a header's value.
+inline bool is_control_byte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
 // Sends one request on a client set up afresh for it; only an open
 // connection to the same server may outlive the call, for the run's next
 // request (no cookie or cache is kept). Redirects are followed; the "Authorization"

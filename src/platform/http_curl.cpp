@@ -37,12 +37,10 @@ bool is_method(std::string_view method) {
   return true;
 }
 
-// A control character would end the header line early or smuggle in
-// another header; such a header is never sent.
+// A header holding a control character is never sent.
 bool is_sendable_header_text(std::string_view text) {
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+    if (is_control_byte(c) && c != '\t') return false;
   }
   return true;
 }
