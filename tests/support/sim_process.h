@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/accounts.h"
+
 namespace velto::test {
 
 // A velto-sim started for one test: the base URL it printed when ready, and
@@ -23,6 +25,7 @@ class SimProcess {
   std::string base_url_;
 };
 
-inline constexpr const char* sim_demo_token = "vlt_demo_0123456789abcdef";
+// The token that a simulator started without --token accepts.
+inline constexpr const char* sim_demo_token = sim::demo_token;
 
 }  // namespace velto::test
