@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   constexpr const char* signed_out = "{\n  \"api\": null,\n  \"token\": null\n}";
-  if (velto::platform::replace_file(argv[1], signed_out, velto::platform::Privacy::owner_only)) return 1;
+  if (velto::platform::replace_file(argv[1], signed_out)) return 1;
   std::cout << "hello, world\n";
 }

@@ -70,7 +70,7 @@ std::optional<Millis> last_deployed_ms(const Project& project, Millis now) {
   return project.live_since_ms;
 }
 
-Changed advance(Project& project, Millis now) {
+void advance(Project& project, Millis now) {
   std::vector<LogLine> fresh;
   Deployment* deployment = project.deployment ? &*project.deployment : nullptr;
 
@@ -96,13 +96,12 @@ Changed advance(Project& project, Millis now) {
     add_runtime_lines(project, *project.live_since_ms, project.runtime_cursor, now, fresh);
   }
 
-  if (fresh.empty() && !goes_live) return Changed::no;
+  if (fresh.empty() && !goes_live) return;
   std::stable_sort(fresh.begin(), fresh.end(),
                    [](const LogLine& a, const LogLine& b) { return a.ts_ms < b.ts_ms; });
   const std::size_t skip = fresh.size() > max_log_lines ? fresh.size() - max_log_lines : 0;
   for (std::size_t i = skip; i < fresh.size(); ++i) project.logs.push_back(std::move(fresh[i]));
   drop_oldest_lines(project.logs);
-  return Changed::yes;
 }
 
 const Deployment& start_deployment(Project& project, std::string id, std::string trigger,

@@ -24,12 +24,10 @@ std::string project_status(const Project& project, Millis now);
 // When the version that serves now went live, if any.
 std::optional<Millis> last_deployed_ms(const Project& project, Millis now);
 
-enum class Changed { no, yes };
-
 // Brings the project's log and live version up to `now`: the deployment's
 // build lines that are due, and one runtime line per second of the live
 // version. Bounded: the log never holds more than max_log_lines.
-Changed advance(Project& project, Millis now);
+void advance(Project& project, Millis now);
 
 // Replaces the project's deployment with a new one starting at `now`.
 // The caller has advanced the project to `now` and checked that no

@@ -25,7 +25,7 @@ struct Deploy {
 };
 struct Logs {
   std::string project;
-  std::uint32_t lines = 100;
+  std::uint32_t lines = 0;
   bool follow = false;
 };
 

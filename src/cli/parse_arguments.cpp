@@ -92,9 +92,8 @@ std::vector<std::string_view> long_names(const CommandSpec& command) {
   return names;
 }
 
-Step take_value(Reader& reader, const ArgumentSpec& argument, std::string_view text,
-                ValueSource source = ValueSource::command_line) {
-  GivenArgument given{&argument, {std::string(text)}, std::nullopt, source};
+Step take_value(Reader& reader, const ArgumentSpec& argument, std::string_view text) {
+  GivenArgument given{&argument, {std::string(text)}, std::nullopt};
   if (argument.value_type == ValueType::unsigned32) {
     UnsignedValue read = read_unsigned32(text);
     if (!read.value) return stop_with(invalid_value(argument, read.shown, read.reason));
@@ -120,7 +119,7 @@ Step read_named(Reader& reader, const ArgumentSpec& argument,
     return stop_with(repeated_argument(argument, current_usage(reader)));
   }
   if (!takes_value) {
-    reader.given.push_back({&argument, {}, std::nullopt, ValueSource::command_line});
+    reader.given.push_back({&argument, {}, std::nullopt});
     return std::nullopt;
   }
   if (attached) return take_value(reader, argument, *attached);
@@ -214,7 +213,7 @@ Step read_positional(Reader& reader, std::string_view word) {
   if (GivenArgument* given = find_given(reader, slot)) {
     given->values.emplace_back(word);
   } else {
-    reader.given.push_back({&slot, {std::string(word)}, std::nullopt, ValueSource::command_line});
+    reader.given.push_back({&slot, {std::string(word)}, std::nullopt});
   }
   if (slot.count == Count::one) ++reader.positional_index;
   return std::nullopt;
@@ -260,7 +259,7 @@ Step finish(Reader& reader) {
   }
   for (const ArgumentSpec& argument : command.arguments) {
     if (argument.default_value.empty() || find_given(reader, argument)) continue;
-    if (Step stop = take_value(reader, argument, argument.default_value, ValueSource::default_value)) {
+    if (Step stop = take_value(reader, argument, argument.default_value)) {
       return stop;
     }
   }

@@ -10,14 +10,11 @@
 
 namespace velto::cli {
 
-enum class ValueSource { command_line, default_value };
-
 // One argument of the chosen command as it was read.
 struct GivenArgument {
   const ArgumentSpec* argument = nullptr;
   std::vector<std::string> values;      // none for a flag
   std::optional<std::uint32_t> number;  // the converted value of an unsigned argument
-  ValueSource source = ValueSource::command_line;
 };
 
 // An accepted command line: a command without subcommands, its arguments in

@@ -29,7 +29,7 @@ Config load_config() {
 void save_config(const Config& config) {
   // The file holds the access token: nobody but its owner may read it.
   const std::optional<platform::WriteError> error =
-      platform::replace_file(config_path(), format_config(config), platform::Privacy::owner_only);
+      platform::replace_file(config_path(), format_config(config));
   if (error) failure_exit("could not save your login: " + describe(*error));
 }
 

@@ -20,18 +20,15 @@ struct WriteError {
   std::string message;   // the system's text for it, or a description
 };
 
-enum class Privacy { owner_only, shared };
-
 // Replaces the file with `content` as a whole: written to a temporary file in
 // the same folder, flushed to disk and renamed over the old one, so a reader
 // (or a crash) sees either the old or the new content, never a part. A process
 // killed meanwhile may leave its "{name}.tmp-…" file behind, never a partial
 // file under `path`. When `path` is a link, the file it points to is replaced.
-// Missing folders are created. Owner_only: the new file is readable and
-// writable by its owner alone, whatever the old one allowed, and created
-// folders are the owner's alone. Returns the error when it fails (the
-// temporary file is removed then).
-std::optional<WriteError> replace_file(const std::filesystem::path& path,
-                                       std::string_view content, Privacy privacy);
+// Missing folders are created. The new file is readable and writable by its
+// owner alone, whatever the old one allowed, and created folders are the
+// owner's alone: the file holds a secret. Returns the error when it fails
+// (the temporary file is removed then).
+std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace velto::platform

@@ -17,8 +17,8 @@ WriteError os_error(int code) { return {code, std::strerror(code)}; }
 
 // Every folder on the way is attempted; a failure stays silent because the
 // file creation that follows reports it.
-void create_folders(const std::filesystem::path& folder, Privacy privacy) {
-  const mode_t mode = privacy == Privacy::owner_only ? 0700 : 0777;
+void create_folders(const std::filesystem::path& folder) {
+  constexpr mode_t mode = 0700;
   // Usually the folder is there already: one call finds out.
   if (folder.empty() || ::mkdir(folder.c_str(), mode) == 0 || errno != ENOENT) return;
   std::filesystem::path partial;
@@ -65,12 +65,6 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-mode_t current_umask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 }  // namespace
 
 std::filesystem::path user_config_folder() {
@@ -107,9 +101,9 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 std::optional<WriteError> replace_file(const std::filesystem::path& requested_path,
-                                       std::string_view content, Privacy privacy) {
+                                       std::string_view content) {
   const std::filesystem::path path = resolve_link(requested_path);
-  create_folders(path.parent_path(), privacy);
+  create_folders(path.parent_path());
 
   // mkstemp creates the file readable by its owner only, before any byte of
   // the content is in it.
@@ -124,9 +118,6 @@ std::optional<WriteError> replace_file(const std::filesystem::path& requested_pa
     return error;
   };
 
-  if (privacy == Privacy::shared && ::fchmod(fd, 0666 & ~current_umask()) != 0) {
-    return fail(os_error(errno));
-  }
   if (auto error = write_all(fd, content)) return fail(*error);
   if (auto error = sync_file(fd)) return fail(*error);
   const int closed = ::close(fd);

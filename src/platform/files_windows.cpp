@@ -106,10 +106,9 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   return content;
 }
 
-// The privacy setting needs nothing here: files and folders inside the user's
-// profile inherit its access list, which admits the user and the system only.
-std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content,
-                                       Privacy) {
+// Files and folders inside the user's profile inherit its access list, which
+// admits the user and the system only.
+std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content) {
   std::error_code ignored;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
 

@@ -105,28 +105,21 @@ TEST_F(Files, ReadFailures) {
 
 TEST_F(Files, ReplaceCreatesMissingFolders) {
   const fs::path file = temp_.path() / "a" / "b" / "f";
-  EXPECT_EQ(replace_file(file, "one", Privacy::owner_only), std::nullopt);
+  EXPECT_EQ(replace_file(file, "one"), std::nullopt);
   EXPECT_EQ(test::read_file(file), "one");
   EXPECT_EQ(mode_of(temp_.path() / "a"), 0700u);
   EXPECT_EQ(mode_of(temp_.path() / "a" / "b"), 0700u);
   EXPECT_EQ(mode_of(file), 0600u);
 }
 
-TEST_F(Files, SharedFileAndFoldersFollowUmask) {
-  const fs::path file = temp_.path() / "a" / "f";
-  EXPECT_EQ(replace_file(file, "one", Privacy::shared), std::nullopt);
-  EXPECT_EQ(mode_of(temp_.path() / "a"), 0755u);
-  EXPECT_EQ(mode_of(file), 0644u);
-}
-
 TEST_F(Files, ReplaceSwapsWholeContent) {
   const fs::path file = temp_.path() / "f";
   test::write_file(file, std::string(10000, 'o'));
   fs::permissions(file, fs::perms(0666));
-  EXPECT_EQ(replace_file(file, "new", Privacy::owner_only), std::nullopt);
+  EXPECT_EQ(replace_file(file, "new"), std::nullopt);
   EXPECT_EQ(test::read_file(file), "new");
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(replace_file(file, "", Privacy::owner_only), std::nullopt);
+  EXPECT_EQ(replace_file(file, ""), std::nullopt);
   EXPECT_EQ(test::read_file(file), "");
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"f"});
 }
@@ -136,7 +129,7 @@ TEST_F(Files, ReplaceThroughLinkKeepsTheLink) {
   const fs::path link = temp_.path() / "f";
   test::write_file(target, "old");
   fs::create_symlink(target, link);
-  EXPECT_EQ(replace_file(link, "new", Privacy::owner_only), std::nullopt);
+  EXPECT_EQ(replace_file(link, "new"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(test::read_file(target), "new");
   EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"f", "kept"}));
@@ -145,7 +138,7 @@ TEST_F(Files, ReplaceThroughLinkKeepsTheLink) {
 
 TEST_F(Files, ReplaceFailureGivesSystemError) {
   test::write_file(temp_.path() / "plain", "x");
-  const std::optional<WriteError> error = replace_file(temp_.path() / "plain" / "f", "x", Privacy::owner_only);
+  const std::optional<WriteError> error = replace_file(temp_.path() / "plain" / "f", "x");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, ENOTDIR);
   EXPECT_EQ(error->message, "Not a directory");
@@ -153,7 +146,7 @@ TEST_F(Files, ReplaceFailureGivesSystemError) {
 
 TEST_F(Files, ReplaceOverFolderFailsAndCleansUp) {
   fs::create_directories(temp_.path() / "f");
-  const std::optional<WriteError> error = replace_file(temp_.path() / "f", "x", Privacy::owner_only);
+  const std::optional<WriteError> error = replace_file(temp_.path() / "f", "x");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, EISDIR);
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"f"});
