@@ -445,7 +445,7 @@ const char* JsonPushParser::number(const char* p, const char* end) {
 
 bool JsonPushParser::end_number() {
   if (!may_end(number_state_)) return false;
-  // Like the tree parser, refuse a number that is infinite as a double. One
+  // As the JSON library does, refuse a number that is infinite as a double. One
   // without exponent and of up to 300 characters is below 1e300.
   if (number_text_.find_first_of("eE") != std::string::npos || number_text_.size() > 300) {
     // strtod in the C locale, which velto never changes.

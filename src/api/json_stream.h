@@ -27,10 +27,9 @@ class JsonEvents {
 };
 
 // Reads one JSON document handed over in pieces as they arrive, so that a
-// large answer is never held whole nor built into a tree. It accepts exactly
-// what parse_json_document accepts: strict RFC 8259 with valid UTF-8, no
-// byte-order mark, nothing but white space after the value, and no number
-// too large for a double.
+// large answer is never held whole nor built into a tree. It accepts strict
+// RFC 8259 only: valid UTF-8, no byte-order mark, nothing but white space
+// after the value, and no number too large for a double.
 class JsonPushParser {
  public:
   explicit JsonPushParser(JsonEvents& events) : events_(events) {}
