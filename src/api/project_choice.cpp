@@ -1,0 +1,161 @@
+#include "api/project_choice.h"
+
+#include <utility>
+
+#include "failure_exit.h"
+#include "platform/unicode.h"
+
+namespace velto {
+
+namespace {
+
+// Depths of the events that matter: the list itself is at 0, its elements
+// at 1 and their members at 2.
+constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
+
+// Past this, the waiting candidates are compared at once: memory stays flat
+// for any list, and only a list this long pays for the library early.
+constexpr std::size_t waiting_limit = 1 << 20;
+
+std::string lower_case(std::string_view text) {
+  std::optional<std::string> lowered = platform::to_lower(text);
+  if (!lowered) {
+    failure_exit("could not load the Unicode library (" +
+                 std::string(platform::unicode_library_name()) + ")");
+  }
+  return *lowered;
+}
+
+// Whether `text` in lower case is `lowered`. ASCII text is compared in
+// place: resolution may look at every slug and name of a long list.
+bool lower_case_equals(std::string_view text, std::string_view lowered) {
+  if (!platform::is_ascii(text)) return lower_case(text) == lowered;
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (platform::ascii_lower(text[i]) != lowered[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ProjectChoice::ProjectChoice(std::string project) : project_(std::move(project)) {
+  // ASCII needs no library to be lower-cased.
+  if (platform::is_ascii(project_)) lowered_ = lower_case(project_);
+}
+
+std::optional<ProjectCandidate> ProjectChoice::take() {
+  if (by_id_) return std::move(by_id_);
+  // Rule by rule, as if each looked at the whole list before the next: a
+  // waiting slug is lower-cased only when no id matched, a name only when
+  // no slug did.
+  if (!waiting_.empty()) settle();
+  if (by_slug_) return std::move(by_slug_);
+  return std::move(by_name_);
+}
+
+void ProjectChoice::settle() {
+  library_in_use_ = true;
+  if (!lowered_) lowered_ = lower_case(project_);
+  auto matches = [this](std::string_view text) { return lower_case_equals(text, *lowered_); };
+  // Whatever waits came before the candidates already found.
+  if (auto found = waiting_.first(Rule::slug, matches)) {
+    by_slug_ = std::move(found);
+  } else if (!by_slug_) {
+    if (auto by_name = waiting_.first(Rule::name, matches)) by_name_ = std::move(by_name);
+  }
+  waiting_.clear();
+}
+
+ProjectChoice::Match ProjectChoice::match(std::string_view text) const {
+  if (!lowered_) return Match::waits;
+  if (!platform::is_ascii(text) && !library_in_use_) return Match::waits;
+  return lower_case_equals(text, *lowered_) ? Match::yes : Match::no;
+}
+
+void ProjectChoice::end_record() {
+  if (by_id_) return;
+  if (record_.id == project_) {
+    by_id_ = std::move(record_);
+    waiting_.clear();
+    return;
+  }
+  unsigned waits = 0;
+  if (!by_slug_ && record_.slug) {
+    Match slug_match = match(*record_.slug);
+    if (slug_match == Match::yes) by_slug_ = record_;
+    if (slug_match == Match::waits) waits |= static_cast<unsigned>(Rule::slug);
+  }
+  // A name can only matter while no slug has matched.
+  if (!by_slug_ && !by_name_ && record_.name) {
+    Match name_match = match(*record_.name);
+    if (name_match == Match::yes) by_name_ = record_;
+    if (name_match == Match::waits) waits |= static_cast<unsigned>(Rule::name);
+  }
+  if (waits == 0) return;
+  waiting_.add(record_, waits);
+  if (waiting_.bytes() > waiting_limit) settle();
+}
+
+void ProjectChoice::start_value() {
+  if (depth_ == element_level) {
+    ++elements_;
+  } else if (depth_ == member_level) {
+    // A later member of the same name wins, as in a parsed tree.
+    if (std::optional<std::string>* text = member_text()) text->reset();
+  }
+}
+
+std::optional<std::string>* ProjectChoice::member_text() {
+  switch (member_) {
+    case id: return &record_.id;
+    case slug: return &record_.slug;
+    case name: return &record_.name;
+    case none: return nullptr;
+  }
+  return nullptr;
+}
+
+void ProjectChoice::begin_array() {
+  if (depth_ == list_level) is_list_ = true;
+  start_value();
+  ++depth_;
+}
+
+void ProjectChoice::end_array() { --depth_; }
+
+void ProjectChoice::begin_object() {
+  if (depth_ == element_level && is_list_) {
+    record_.index = elements_;
+    record_.id.reset();
+    record_.slug.reset();
+    record_.name.reset();
+    member_ = none;
+  }
+  start_value();
+  ++depth_;
+}
+
+void ProjectChoice::end_object() {
+  --depth_;
+  if (depth_ == element_level && is_list_) end_record();
+}
+
+void ProjectChoice::member_name(std::string_view text) {
+  if (depth_ != member_level) return;
+  if (text == "id") member_ = id;
+  else if (text == "slug") member_ = slug;
+  else if (text == "name") member_ = name;
+  else member_ = none;
+}
+
+void ProjectChoice::string_value(std::string_view text) {
+  if (depth_ != member_level) return start_value();
+  if (std::optional<std::string>* member = member_text()) member->emplace(text);
+}
+
+void ProjectChoice::number_value(std::string_view) { start_value(); }
+
+void ProjectChoice::literal_value(JsonLiteral) { start_value(); }
+
+}  // namespace velto
