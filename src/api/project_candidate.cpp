@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace velto {
 
@@ -47,8 +48,7 @@ void WaitingCandidates::add(const ProjectCandidate& candidate, unsigned rules) {
   put_text(packed_, candidate.name);
 }
 
-std::optional<ProjectCandidate> WaitingCandidates::first(
-    Rule rule, const std::function<bool(std::string_view)>& matches) const {
+void WaitingCandidates::for_each(const std::function<bool(ProjectCandidate&, unsigned)>& visit) const {
   const char* p = packed_.data();
   const char* end = p + packed_.size();
   while (p < end) {
@@ -58,10 +58,31 @@ std::optional<ProjectCandidate> WaitingCandidates::first(
     candidate.id = take_text(p);
     candidate.slug = take_text(p);
     candidate.name = take_text(p);
-    const std::optional<std::string>& text = rule == Rule::slug ? candidate.slug : candidate.name;
-    if ((rules & static_cast<unsigned>(rule)) != 0 && matches(*text)) return candidate;
+    if (!visit(candidate, rules)) return;
   }
-  return std::nullopt;
+}
+
+void WaitingCandidates::drop(const std::function<bool(std::string_view)>& cannot_match) {
+  WaitingCandidates kept;
+  for_each([&](ProjectCandidate& candidate, unsigned rules) {
+    if (candidate.slug && cannot_match(*candidate.slug)) rules &= ~static_cast<unsigned>(Rule::slug);
+    if (candidate.name && cannot_match(*candidate.name)) rules &= ~static_cast<unsigned>(Rule::name);
+    if (rules != 0) kept.add(candidate, rules);
+    return true;
+  });
+  packed_.swap(kept.packed_);
+}
+
+std::optional<ProjectCandidate> WaitingCandidates::first(
+    Rule rule, const std::function<bool(std::string_view)>& matches) const {
+  std::optional<ProjectCandidate> found;
+  for_each([&](ProjectCandidate& candidate, unsigned rules) {
+    const std::optional<std::string>& text = rule == Rule::slug ? candidate.slug : candidate.name;
+    if ((rules & static_cast<unsigned>(rule)) == 0 || !matches(*text)) return true;
+    found = std::move(candidate);
+    return false;
+  });
+  return found;
 }
 
 }  // namespace velto

@@ -29,11 +29,19 @@ class WaitingCandidates {
   std::size_t bytes() const { return packed_.size(); }
   void clear() { packed_.clear(); }
 
+  // Stops waiting for the texts that `cannot_match` rules out, and drops the
+  // candidates that then wait for nothing.
+  void drop(const std::function<bool(std::string_view)>& cannot_match);
+
   // The first candidate whose text waits under `rule` and `matches`.
   std::optional<ProjectCandidate> first(Rule rule,
                                         const std::function<bool(std::string_view)>& matches) const;
 
  private:
+  // Calls `visit` with each candidate and its waiting rules, in order,
+  // until it returns false.
+  void for_each(const std::function<bool(ProjectCandidate&, unsigned)>& visit) const;
+
   std::string packed_;
 };
 

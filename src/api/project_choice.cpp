@@ -13,9 +13,10 @@ namespace {
 // at 1 and their members at 2.
 constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 
-// Past this, the waiting candidates are compared at once: memory stays flat
-// for any list, and only a list this long pays for the library early.
-constexpr std::size_t waiting_limit = 1 << 20;
+// Past this, the waiting candidates that cannot match are dropped, and if
+// too many still could, all are compared at once: memory stays flat for any
+// list, and only such a list pays for the library early.
+constexpr std::size_t waiting_limit = 256 << 10;
 
 std::string lower_case(std::string_view text) {
   std::optional<std::string> lowered = platform::to_lower(text);
@@ -35,6 +36,20 @@ bool lower_case_equals(std::string_view text, std::string_view lowered) {
     if (platform::ascii_lower(text[i]) != lowered[i]) return false;
   }
   return true;
+}
+
+// Whether `text` may lower-case to `lowered`, judged without the library:
+// its ASCII beginning and end lower-case on their own whatever lies
+// between, and what lies between becomes at least one byte.
+bool may_lower_case_to(std::string_view text, std::string_view lowered) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) < 0x80) ++begin;
+  if (begin == end) return lower_case_equals(text, lowered);
+  while (static_cast<unsigned char>(text[end - 1]) < 0x80) --end;
+  std::size_t tail = text.size() - end;
+  return lowered.size() > begin + tail &&
+         lower_case_equals(text.substr(0, begin), lowered.substr(0, begin)) &&
+         lower_case_equals(text.substr(end), lowered.substr(lowered.size() - tail));
 }
 
 }  // namespace
@@ -94,7 +109,15 @@ void ProjectChoice::end_record() {
   }
   if (waits == 0) return;
   waiting_.add(record_, waits);
-  if (waiting_.bytes() > waiting_limit) settle();
+  if (waiting_.bytes() > waiting_limit) make_room();
+}
+
+void ProjectChoice::make_room() {
+  if (lowered_) {
+    waiting_.drop([this](std::string_view text) { return !may_lower_case_to(text, *lowered_); });
+  }
+  // Half full still: dropping again would soon cost more than comparing.
+  if (waiting_.bytes() > waiting_limit / 2) settle();
 }
 
 void ProjectChoice::start_value() {

@@ -42,6 +42,7 @@ class ProjectChoice final : public JsonEvents {
   Match match(std::string_view text) const;
   // Makes the comparisons that wait for the Unicode library.
   void settle();
+  void make_room();
   std::optional<std::string>* member_text();
 
   std::string project_;

@@ -115,8 +115,8 @@ TEST(ProjectChoice, ReadsPastADeepRecord) {
   EXPECT_EQ(found->slug, "shop");
 }
 
-// More names wait than are held back: they are compared early, and the
-// choice is the same.
+// More names wait than are held back: those that cannot match are dropped
+// or all are compared early, and the choice is the same.
 struct LongListCase {
   const char* name;
   std::string project;
@@ -132,7 +132,8 @@ TEST_P(ChoiceInALongList, IsTheSame) {
   for (int i = 0; i < 40'000; ++i) {
     std::string n = std::to_string(i);
     if (i > 0) body += ',';
-    body += R"({"id":"i)" + n + R"(","slug":"s)" + n + R"(","name":"Ünö )" + n + R"("})";
+    std::string name = i == 20'000 ? "\u212Aelvin" : "Ünö " + n;
+    body += R"({"id":"i)" + n + R"(","slug":"s)" + n + R"(","name":")" + name + R"("})";
   }
   body += "]";
   EXPECT_EQ(chosen_index(body, GetParam().project, {}), GetParam().index);
@@ -144,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LongListCase{"name_near_the_end", "ünö 39999", 39999},
                     LongListCase{"slug_near_the_end", "S39999", 39999},
                     LongListCase{"id_near_the_end", "i39998", 39998},
+                    // Kept while the other names are dropped.
+                    LongListCase{"name_that_may_match_an_ascii_argument", "KELVIN", 20'000},
                     LongListCase{"nothing", "ünö 40000", no_project}),
     [](const testing::TestParamInfo<LongListCase>& info) { return info.param.name; });
 
