@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace velto {
 
@@ -23,24 +22,31 @@ T take(const char*& p) {
   return value;
 }
 
-void put_text(std::string& out, const std::optional<std::string>& text) {
+void put_text(std::string& out, std::optional<std::string_view> text) {
   out += text ? '\1' : '\0';
   if (!text) return;
   put(out, static_cast<std::uint64_t>(text->size()));
   out += *text;
 }
 
-std::optional<std::string> take_text(const char*& p) {
+std::optional<std::string_view> take_text(const char*& p) {
   if (*p++ == '\0') return std::nullopt;
   auto size = static_cast<std::size_t>(take<std::uint64_t>(p));
-  std::string text(p, size);
+  std::string_view text(p, size);
   p += size;
   return text;
 }
 
+std::optional<std::string> owned(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
 }  // namespace
 
-void WaitingCandidates::add(const ProjectCandidate& candidate, unsigned rules) {
+ProjectCandidate ProjectCandidateView::copy() const { return {index, owned(id), owned(slug), owned(name)}; }
+
+void WaitingCandidates::add(const ProjectCandidateView& candidate, unsigned rules) {
   packed_ += static_cast<char>(rules);
   put(packed_, static_cast<std::uint64_t>(candidate.index));
   put_text(packed_, candidate.id);
@@ -48,12 +54,13 @@ void WaitingCandidates::add(const ProjectCandidate& candidate, unsigned rules) {
   put_text(packed_, candidate.name);
 }
 
-void WaitingCandidates::for_each(const std::function<bool(ProjectCandidate&, unsigned)>& visit) const {
+void WaitingCandidates::for_each(
+    const std::function<bool(const ProjectCandidateView&, unsigned)>& visit) const {
   const char* p = packed_.data();
   const char* end = p + packed_.size();
   while (p < end) {
     auto rules = static_cast<unsigned char>(*p++);
-    ProjectCandidate candidate;
+    ProjectCandidateView candidate;
     candidate.index = static_cast<std::size_t>(take<std::uint64_t>(p));
     candidate.id = take_text(p);
     candidate.slug = take_text(p);
@@ -64,7 +71,7 @@ void WaitingCandidates::for_each(const std::function<bool(ProjectCandidate&, uns
 
 void WaitingCandidates::drop(const std::function<bool(std::string_view)>& cannot_match) {
   WaitingCandidates kept;
-  for_each([&](ProjectCandidate& candidate, unsigned rules) {
+  for_each([&](const ProjectCandidateView& candidate, unsigned rules) {
     if (candidate.slug && cannot_match(*candidate.slug)) rules &= ~static_cast<unsigned>(Rule::slug);
     if (candidate.name && cannot_match(*candidate.name)) rules &= ~static_cast<unsigned>(Rule::name);
     if (rules != 0) kept.add(candidate, rules);
@@ -76,10 +83,10 @@ void WaitingCandidates::drop(const std::function<bool(std::string_view)>& cannot
 std::optional<ProjectCandidate> WaitingCandidates::first(
     Rule rule, const std::function<bool(std::string_view)>& matches) const {
   std::optional<ProjectCandidate> found;
-  for_each([&](ProjectCandidate& candidate, unsigned rules) {
-    const std::optional<std::string>& text = rule == Rule::slug ? candidate.slug : candidate.name;
+  for_each([&](const ProjectCandidateView& candidate, unsigned rules) {
+    std::optional<std::string_view> text = rule == Rule::slug ? candidate.slug : candidate.name;
     if ((rules & static_cast<unsigned>(rule)) == 0 || !matches(*text)) return true;
-    found = std::move(candidate);
+    found = candidate.copy();
     return false;
   });
   return found;

@@ -16,6 +16,14 @@ struct ProjectCandidate {
   std::optional<std::string> id, slug, name;
 };
 
+// The same, its texts borrowed from whoever holds them.
+struct ProjectCandidateView {
+  std::size_t index = 0;
+  std::optional<std::string_view> id, slug, name;
+
+  ProjectCandidate copy() const;
+};
+
 enum class Rule : unsigned char { slug = 1, name = 2 };
 
 // Candidates whose slug or name waits to be compared until the Unicode
@@ -24,7 +32,7 @@ enum class Rule : unsigned char { slug = 1, name = 2 };
 class WaitingCandidates {
  public:
   // `rules` says which of the candidate's texts wait: Rule bits or-ed.
-  void add(const ProjectCandidate& candidate, unsigned rules);
+  void add(const ProjectCandidateView& candidate, unsigned rules);
   bool empty() const { return packed_.empty(); }
   std::size_t bytes() const { return packed_.size(); }
   void clear() { packed_.clear(); }
@@ -40,7 +48,7 @@ class WaitingCandidates {
  private:
   // Calls `visit` with each candidate and its waiting rules, in order,
   // until it returns false.
-  void for_each(const std::function<bool(ProjectCandidate&, unsigned)>& visit) const;
+  void for_each(const std::function<bool(const ProjectCandidateView&, unsigned)>& visit) const;
 
   std::string packed_;
 };

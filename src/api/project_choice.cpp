@@ -88,27 +88,37 @@ ProjectChoice::Match ProjectChoice::match(std::string_view text) const {
   return lower_case_equals(text, *lowered_) ? Match::yes : Match::no;
 }
 
+ProjectCandidateView ProjectChoice::record() const {
+  ProjectCandidateView view;
+  view.index = index_;
+  if (has_text_[id]) view.id = texts_[id];
+  if (has_text_[slug]) view.slug = texts_[slug];
+  if (has_text_[name]) view.name = texts_[name];
+  return view;
+}
+
 void ProjectChoice::end_record() {
   if (by_id_) return;
-  if (record_.id == project_) {
-    by_id_ = std::move(record_);
+  ProjectCandidateView record = this->record();
+  if (record.id == project_) {
+    by_id_ = record.copy();
     waiting_.clear();
     return;
   }
   unsigned waits = 0;
-  if (!by_slug_ && record_.slug) {
-    Match slug_match = match(*record_.slug);
-    if (slug_match == Match::yes) by_slug_ = record_;
+  if (!by_slug_ && record.slug) {
+    Match slug_match = match(*record.slug);
+    if (slug_match == Match::yes) by_slug_ = record.copy();
     if (slug_match == Match::waits) waits |= static_cast<unsigned>(Rule::slug);
   }
   // A name can only matter while no slug has matched.
-  if (!by_slug_ && !by_name_ && record_.name) {
-    Match name_match = match(*record_.name);
-    if (name_match == Match::yes) by_name_ = record_;
+  if (!by_slug_ && !by_name_ && record.name) {
+    Match name_match = match(*record.name);
+    if (name_match == Match::yes) by_name_ = record.copy();
     if (name_match == Match::waits) waits |= static_cast<unsigned>(Rule::name);
   }
   if (waits == 0) return;
-  waiting_.add(record_, waits);
+  waiting_.add(record, waits);
   if (waiting_.bytes() > waiting_limit) make_room();
 }
 
@@ -125,18 +135,8 @@ void ProjectChoice::start_value() {
     ++elements_;
   } else if (depth_ == member_level) {
     // A later member of the same name wins, as in a parsed tree.
-    if (std::optional<std::string>* text = member_text()) text->reset();
+    if (member_ != none) has_text_[member_] = false;
   }
-}
-
-std::optional<std::string>* ProjectChoice::member_text() {
-  switch (member_) {
-    case id: return &record_.id;
-    case slug: return &record_.slug;
-    case name: return &record_.name;
-    case none: return nullptr;
-  }
-  return nullptr;
 }
 
 void ProjectChoice::begin_array() {
@@ -149,10 +149,8 @@ void ProjectChoice::end_array() { --depth_; }
 
 void ProjectChoice::begin_object() {
   if (depth_ == element_level && is_list_) {
-    record_.index = elements_;
-    record_.id.reset();
-    record_.slug.reset();
-    record_.name.reset();
+    index_ = elements_;
+    for (bool& has : has_text_) has = false;
     member_ = none;
   }
   start_value();
@@ -174,7 +172,9 @@ void ProjectChoice::member_name(std::string_view text) {
 
 void ProjectChoice::string_value(std::string_view text) {
   if (depth_ != member_level) return start_value();
-  if (std::optional<std::string>* member = member_text()) member->emplace(text);
+  if (member_ == none) return;
+  texts_[member_].assign(text);
+  has_text_[member_] = true;
 }
 
 void ProjectChoice::number_value(std::string_view) { start_value(); }

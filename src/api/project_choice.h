@@ -35,7 +35,7 @@ class ProjectChoice final : public JsonEvents {
 
  private:
   enum class Match { yes, no, waits };
-  enum Member { id, slug, name, none };
+  enum Member { id, slug, name, member_count, none = member_count };
 
   void start_value();
   void end_record();
@@ -43,7 +43,7 @@ class ProjectChoice final : public JsonEvents {
   // Makes the comparisons that wait for the Unicode library.
   void settle();
   void make_room();
-  std::optional<std::string>* member_text();
+  ProjectCandidateView record() const;
 
   std::string project_;
   // `project_` in lower case; for any other text than ASCII only once the
@@ -54,8 +54,12 @@ class ProjectChoice final : public JsonEvents {
   std::size_t depth_ = 0;  // containers open around the next event
   bool is_list_ = false;
   std::size_t elements_ = 0;
-  ProjectCandidate record_;  // the element being read
+  // The element being read: the last text given to each member, in
+  // buffers reused from element to element.
+  std::size_t index_ = 0;
   Member member_ = none;
+  std::string texts_[member_count];
+  bool has_text_[member_count] = {};
 
   std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;
   // Only candidates earlier than by_slug_ and by_name_ wait.
