@@ -1,4 +1,4 @@
-// velto-bench-server: answers GET requests with bodies captured beforehand,
+// velto-bench-server: answers requests with bodies captured beforehand,
 // so that the benchmarks time the clients and not the making of the answers.
 //
 //   velto-bench-server ROUTES [BYTES_PER_SECOND]
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   // Without it a second request on a kept-alive connection waits for the
   // delayed acknowledgement, which would slow down curl's two-URL runs.
   server.set_tcp_nodelay(true);
-  server.Get(".*", [&bodies, bytes_per_second](const httplib::Request& request, httplib::Response& response) {
+  auto answer = [&bodies, bytes_per_second](const httplib::Request& request, httplib::Response& response) {
     auto found = bodies.find(request.target);
     if (found == bodies.end()) {
       response.status = 404;
@@ -110,7 +110,10 @@ int main(int argc, char** argv) {
                                                        std::chrono::duration<double>(offset / bytes_per_second)));
           return sink.write(body->data() + offset, std::min<std::size_t>(length, 64 * 1024));
         });
-  });
+  };
+  // A POST (deploy) gets its captured answer like a GET; its body is not read.
+  server.Get(".*", answer);
+  server.Post(".*", answer);
 
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {

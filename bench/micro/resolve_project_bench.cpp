@@ -1,11 +1,13 @@
-// Resolution over a long list: the id pass, then slug and name compared in
-// lower case. The wanted project is the last, so every pass runs in full.
+// Resolution over a long list as it arrives: ids compared as they come,
+// ASCII slugs and names in place, and the rest waiting for the Unicode
+// library. The wanted project is the last, so the whole list is read.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
-#include "api/json.h"
-#include "api/project.h"
+#include "api/json_stream.h"
+#include "api/project_choice.h"
 #include "sample_list.h"
 
 namespace velto::bench {
@@ -13,27 +15,31 @@ namespace {
 
 constexpr std::size_t project_count = 100'000;
 
-const Json& long_list() {
-  static const Json list = parse_json_document(project_list_body(project_count));
-  return list;
+const std::string& long_list_body() {
+  static const std::string body = project_list_body(project_count);
+  return body;
 }
 
 void resolve(benchmark::State& state, const std::string& wanted) {
-  const Json& list = long_list();
+  const std::string& body = long_list_body();
   for (auto _ : state) {
-    const Json* found = find_project(list, wanted);
-    if (found == nullptr) state.SkipWithError("nothing found");
-    benchmark::DoNotOptimize(found);
+    ProjectChoice choice(wanted);
+    JsonPushParser parser(choice);
+    parser.feed(body);
+    if (!parser.finish() || !choice.take()) state.SkipWithError("nothing found");
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
 void resolve_by_id(benchmark::State& state) { resolve(state, "prj_gen100000"); }
 BENCHMARK(resolve_by_id)->Unit(benchmark::kMillisecond);
 
+// Names of other scripts wait while the slugs are compared, and are never
+// lower-cased once the slug matches.
 void resolve_by_slug_in_capitals(benchmark::State& state) { resolve(state, "LOAD-TEST-100000"); }
 BENCHMARK(resolve_by_slug_in_capitals)->Unit(benchmark::kMillisecond);
 
-// Every slug and every name before it is lower-cased, most of them not ASCII.
+// Every name before it is lower-cased, most of them through the library.
 void resolve_by_accented_name(benchmark::State& state) {
   std::string name = project_name(project_count - 1);  // "テスト 100000"
   resolve(state, name);

@@ -13,13 +13,15 @@ namespace velto {
 inline constexpr std::string_view address_before_slug = "https://";
 inline constexpr std::string_view address_after_slug = ".veltohub.app";
 
-// The project record whose id, else slug, else name matches `project`; ends
-// the run with "no project called '{project}'. Run: velto projects" otherwise.
+// What the commands read of the project record whose id, else slug, else
+// name matches `project`: its "id", "slug" and "name" where they are texts.
+// Ends the run with "no project called '{project}'. Run: velto projects"
+// otherwise, also when the list is broken or no array.
 Json resolve_project(const ConnectionSettings& settings, const std::string& project);
 
-// The element of the service's project list that `project` names (exact id,
-// else slug, else name without regard to case), or nullptr. A list that is
-// no array names nothing.
+// The element of a parsed project list that `project` names, chosen as
+// resolve_project chooses it, or nullptr. For tests and benchmarks, which
+// hold lists as trees; the commands never build one.
 const Json* find_project(const Json& list, std::string_view project);
 
 // "https://{slug}.veltohub.app"

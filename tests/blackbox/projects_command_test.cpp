@@ -171,5 +171,31 @@ TEST_F(ProjectCommands, StatusWithNumericIdAsksForTheDashPath) {
   EXPECT_EQ(server.received_targets().back(), "GET /projects/-/deployment");
 }
 
+// The list arrives in many pieces: a value nested 100,000 levels deep inside
+// the very record named is passed over, and the command goes on.
+TEST_F(ProjectCommands, StatusGoesOnPastADeepRecord) {
+  const std::size_t depth = 100'000;
+  std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  server.script("GET", "/projects",
+                reply(200, R"([{"id":"p1","slug":"shop","name":"My Shop","deep":)" + deep + "}]"));
+  server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"deployed","deployed_at":"t"})"));
+  RunResult r = velto({"status", "shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "My Shop\n  address:   https://shop.veltohub.app\n  status:    deployed\n  deployed:  t\n");
+}
+
+// The match is read long before the end shows that the list is broken.
+TEST_F(ProjectCommands, StatusWithAListBrokenAfterTheMatchPrintsNothing) {
+  std::string list = R"([{"id":"p1","slug":"shop","name":"My Shop"})";
+  for (int i = 0; i < 20'000; ++i) list += R"(,{"id":"x","slug":"filler","name":"Filler"})";
+  list += ",}]";
+  server.script("GET", "/projects", reply(200, list));
+  RunResult r = velto({"status", "shop"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: no project called 'shop'. Run: velto projects\n");
+  EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
+}
+
 }  // namespace
 }  // namespace velto::test

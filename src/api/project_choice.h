@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/json_stream.h"
+#include "api/project_candidate.h"
+
+namespace velto {
+
+// Picks the element of the project list that `project` names, from the
+// list's events as it arrives: the first whose "id" is exactly `project`,
+// else the first whose "slug", else the first whose "name" equals it in
+// lower case. It holds no more than the few candidates that may still be
+// the answer, and of each only the texts the commands read, so no record is
+// ever copied whole however large or deeply nested it is.
+class ProjectChoice final : public JsonEvents {
+ public:
+  explicit ProjectChoice(std::string project);
+
+  // The element named, or none (also when the document is no array).
+  // Meaningful once the parser has accepted the whole document.
+  std::optional<ProjectCandidate> take();
+
+  void begin_array() override;
+  void end_array() override;
+  void begin_object() override;
+  void end_object() override;
+  void member_name(std::string_view name) override;
+  void string_value(std::string_view text) override;
+  void number_value(std::string_view text) override;
+  void literal_value(JsonLiteral literal) override;
+
+ private:
+  enum class Match { yes, no, waits };
+  enum Member { id, slug, name, member_count, none = member_count };
+
+  void start_value();
+  void end_record();
+  Match match(std::string_view text) const;
+  // Makes the comparisons that wait for the Unicode library.
+  void settle();
+  void make_room();
+  ProjectCandidateView record() const;
+
+  std::string project_;
+  // `project_` in lower case; for any other text than ASCII only once the
+  // library is in use.
+  std::optional<std::string> lowered_;
+  bool library_in_use_ = false;
+
+  std::size_t depth_ = 0;  // containers open around the next event
+  bool is_list_ = false;
+  std::size_t elements_ = 0;
+  // The element being read: the last text given to each member, in
+  // buffers reused from element to element.
+  std::size_t index_ = 0;
+  Member member_ = none;
+  std::string texts_[member_count];
+  bool has_text_[member_count] = {};
+
+  std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;
+  // Only candidates earlier than by_slug_ and by_name_ wait.
+  WaitingCandidates waiting_;
+};
+
+}  // namespace velto
