@@ -36,7 +36,8 @@ std::string error_message(const platform::HttpResponse& response) {
 // one place where failures become messages.
 platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_view method,
                                 std::string_view path, const std::optional<Json>& body,
-                                std::function<void(std::string_view)> body_sink) {
+                                std::function<void(std::string_view)> body_sink,
+                                const std::function<void()>& undo_refusal = {}) {
   if (!is_sendable_token(settings.token)) {
     failure_exit("your token contains characters that cannot be sent. Run: velto login");
   }
@@ -62,19 +63,30 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
   }
 
   auto& response = std::get<platform::HttpResponse>(outcome);
-  if (response.status == 401) failure_exit("your token was not accepted. Run: velto login");
+  if (response.status == 401) {
+    if (undo_refusal) undo_refusal();
+    failure_exit("your token was not accepted. Run: velto login");
+  }
   if (response.status >= 400) failure_exit(error_message(response));
   return std::move(response);
+}
+
+Json answer_document(const platform::HttpResponse& response) {
+  // A body cut short (by the connection or the time limit) is no document.
+  if (!response.body_complete) return nullptr;
+  return parse_json_document(response.body);
 }
 
 }  // namespace
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  platform::HttpResponse response = exchange(settings, method, path, body, nullptr);
-  // A body cut short (by the connection or the time limit) is no document.
-  if (!response.body_complete) return nullptr;
-  return parse_json_document(response.body);
+  return answer_document(exchange(settings, method, path, body, nullptr));
+}
+
+Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path, const std::function<void()>& undo) {
+  return answer_document(exchange(settings, method, path, std::nullopt, nullptr, undo));
 }
 
 BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,

@@ -16,6 +16,12 @@ namespace velto {
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
+// api_request for a check of a token that the caller has just put in place:
+// `undo` runs when the service refuses the token (status 401), before the
+// run ends with the refusal's message.
+Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path, const std::function<void()>& undo);
+
 enum class BodyArrival { whole, cut_off };
 
 // For an answer too large to hold twice: sends a request without a body and
