@@ -10,7 +10,6 @@
 #include "config/config.h"
 #include "config/connection_settings.h"
 #include "failure_exit.h"
-#include "platform/environment.h"
 #include "platform/hidden_input.h"
 #include "platform/output.h"
 
@@ -49,7 +48,7 @@ void login(Login command) {
   ConnectionSettings settings = connection_settings();
   // A refused new token must not cost the user a working one; offline or on
   // another error the new token stays, so signing in without a network works.
-  Json account = platform::environment_variable("VELTO_TOKEN")
+  Json account = environment_token()
                      ? api_request(settings, "GET", "/cli/whoami")
                      : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
                                                    [&before] { save_config(before); });
