@@ -59,12 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"escapes", R"(["\"\\\/\b\f\n\r\t\u0000\u00e9\ud83d\ude00"])"},
         TreeCase{"empty_member_name", R"({"":1})"},
         TreeCase{"scalar_document", "\"just text\""},
-        TreeCase{"number_document", "-12.5"},
-        TreeCase{"nul_ends_the_input", std::string("{\"a\":[1,2]}\0{", 13)}),
+        TreeCase{"number_document", "-12.5"}),
     [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
 
 TEST(TreeFromEvents, NoDocumentIsNull) {
-  for (std::string document : {"", "[1,", "\xEF\xBB\xBF[]", "[] []", "{\"a\" 1}", "[1e400]"}) {
+  for (std::string document : {std::string(), std::string("[1,"), std::string("\xEF\xBB\xBF[]"),
+                               std::string("[] []"), std::string("{\"a\" 1}"), std::string("[1e400]"),
+                               std::string("{\"a\":[1,2]}\0{", 13)}) {
     EXPECT_TRUE(parse_json_document(document).is_null()) << document;
   }
 }
