@@ -68,42 +68,34 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
     failure_exit("your token was not accepted. Run: velto login");
   }
   if (response.status >= 400) failure_exit(error_message(response));
+  // A success whose body broke off (short of its length, a broken chunked
+  // stream, a reset, the time limit) is an answer that never arrived.
+  if (!response.body_complete) failure_exit(unreachable_message);
   return std::move(response);
-}
-
-Json answer_document(const platform::HttpResponse& response) {
-  // A body cut short (by the connection or the time limit) is no document.
-  if (!response.body_complete) return nullptr;
-  return parse_json_document(response.body);
 }
 
 }  // namespace
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  return answer_document(exchange(settings, method, path, body, nullptr));
+  return parse_json_document(exchange(settings, method, path, body, nullptr).body);
 }
 
 Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
                                  std::string_view path, const std::function<void()>& undo) {
-  return answer_document(exchange(settings, method, path, std::nullopt, nullptr, undo));
+  return parse_json_document(exchange(settings, method, path, std::nullopt, nullptr, undo).body);
 }
 
-BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path,
-                                 std::function<void(std::string_view)> body_sink) {
-  platform::HttpResponse response =
-      exchange(settings, method, path, std::nullopt, std::move(body_sink));
-  return response.body_complete ? BodyArrival::whole : BodyArrival::cut_off;
+void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
+                          std::string_view path, std::function<void(std::string_view)> body_sink) {
+  exchange(settings, method, path, std::nullopt, std::move(body_sink));
 }
 
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                       JsonEvents& events) {
   JsonPushParser parser(events);
-  BodyArrival arrival =
-      api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
-  // A body cut short (by the connection or the time limit) is no document.
-  return arrival == BodyArrival::whole && parser.finish();
+  api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
+  return parser.finish();
 }
 
 std::string path_segment(std::string_view text) {

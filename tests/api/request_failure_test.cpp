@@ -104,7 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RawCase{"connection_dropped", RawServer::Behaviour::close_at_once, ""},
                       RawCase{"not_http", RawServer::Behaviour::answer_and_close, "220 mail.example ESMTP\r\n"},
                       RawCase{"headers_cut_off", RawServer::Behaviour::answer_and_close,
-                              "HTTP/1.1 200 OK\r\nContent-Type: appl"}),
+                              "HTTP/1.1 200 OK\r\nContent-Type: appl"},
+                      // A success whose body broke off never fully arrived,
+                      // even when what came is a document.
+                      RawCase{"body_short_of_its_length", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"a\":1}"},
+                      RawCase{"chunks_unfinished", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"a\":1}\r\n"},
+                      RawCase{"chunks_garbled", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"a\":1}\r\nzz\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ApiBadBase : public ::testing::TestWithParam<std::string> {};
