@@ -68,6 +68,10 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
     failure_exit("your token was not accepted. Run: velto login");
   }
   if (response.status >= 400) failure_exit(error_message(response));
+  if (response.body_too_large) {
+    failure_exit("the answer from Veltohub is larger than " +
+                 std::to_string(platform::max_held_body_bytes >> 20) + " MiB");
+  }
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
   if (!response.body_complete) failure_exit(unreachable_message);

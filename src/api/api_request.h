@@ -12,8 +12,9 @@
 namespace velto {
 
 // Sends one request to the service and returns its JSON body (JSON null when
-// the whole body is not JSON). Every failure ends the run with its message,
-// a body that broke off as unreachable.
+// the whole body is not JSON). Every failure ends the run with its message:
+// a body that broke off as unreachable, one larger than
+// platform::max_held_body_bytes as too large.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
@@ -25,8 +26,8 @@ Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string
 
 // For an answer too large to hold twice: sends a request without a body and
 // hands the body of the response to `body_sink` piece by piece as it
-// arrives, instead of parsing it. Failures end the run exactly as in
-// api_request, a body that broke off included.
+// arrives, instead of parsing it; such a body has no size limit. Failures
+// end the run exactly as in api_request, a body that broke off included.
 void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
                           std::string_view path, std::function<void(std::string_view)> body_sink);
 

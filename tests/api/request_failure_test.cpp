@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/api_request.h"
+#include "platform/http.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"
@@ -114,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"chunks_garbled", RawServer::Behaviour::answer_and_close,
                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"a\":1}\r\nzz\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApiTooLarge, AnswerBeyondTheHeldLimitIsNamedSo) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
+  const std::size_t size = platform::max_held_body_bytes + 1;
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+                       std::string(size, ' '));
+  expect_failure(request_in_child({server.base_url(), "vlt_x"}),
+                 "the answer from Veltohub is larger than 64 MiB");
+}
 
 class ApiBadBase : public ::testing::TestWithParam<std::string> {};
 

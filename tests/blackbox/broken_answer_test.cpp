@@ -53,5 +53,26 @@ INSTANTIATE_TEST_SUITE_P(
                    answer_of_length(200, R"([{"id":"p1","slug":"shop"}])")}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
+constexpr std::size_t held_limit = std::size_t{64} << 20;
+
+TEST(LargeAnswer, HeldWholeEndsNamingTheLimit) {
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   answer_of_length(held_limit + 1, std::string(held_limit + 1, ' ')));
+  RunResult r = run_against(server, {"whoami"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
+}
+
+TEST(LargeAnswer, StreamedProjectListHasNoSuchLimit) {
+  std::string list = "[" + std::string(held_limit, ' ') + R"({"name":"Big","status":"live","slug":"big"}])";
+  RawServer server(RawServer::Behaviour::answer_and_close, answer_of_length(list.size(), list));
+  RunResult r = run_against(server, {"projects"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "NAME                         STATUS       TYPE       ADDRESS\n"
+            "Big                          live         -          https://big.veltohub.app\n");
+}
+
 }  // namespace
 }  // namespace velto::test
