@@ -70,5 +70,33 @@ TEST(TreeFromEvents, NoDocumentIsNull) {
   }
 }
 
+// Arrays and objects in turn, `levels` deep around the number 1.
+std::string nested(std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += i % 2 == 0 ? "[" : R"({"a":)";
+  text += "1";
+  for (std::size_t i = levels; i-- > 0;) text += i % 2 == 0 ? "]" : "}";
+  return text;
+}
+
+// Built, walked and dropped without a level of the call stack per level.
+TEST(TreeFromEvents, AMillionLevelsDeepIsAValue) {
+  constexpr std::size_t levels = 1'000'000;
+  Json tree = parse_json_document(nested(levels));
+  std::size_t depth = 0;
+  const Json* value = &tree;
+  while (value->is_array() || value->is_object()) {
+    ASSERT_EQ(value->size(), 1u);
+    value = value->is_array() ? &value->front() : find_member(*value, "a");
+    ++depth;
+  }
+  EXPECT_EQ(depth, levels);
+  EXPECT_EQ(*value, Json(1));
+
+  std::string unfinished = nested(levels);
+  unfinished.pop_back();
+  EXPECT_TRUE(parse_json_document(unfinished).is_null());
+}
+
 }  // namespace
 }  // namespace velto
