@@ -34,7 +34,8 @@ std::string error_message(const platform::HttpResponse& response) {
 // one place where failures become messages.
 platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_view method,
                                 std::string_view path, const std::optional<Json>& body,
-                                std::function<void(std::string_view)> body_sink) {
+                                std::function<void(std::string_view)> body_sink,
+                                const std::function<void()>& undo_refusal = {}) {
   if (!is_sendable_token(settings.token)) {
     failure_exit("your token contains characters that cannot be sent. Run: velto login");
   }
@@ -60,8 +61,18 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
   }
 
   auto& response = std::get<platform::HttpResponse>(outcome);
-  if (response.status == 401) failure_exit("your token was not accepted. Run: velto login");
+  if (response.status == 401) {
+    if (undo_refusal) undo_refusal();
+    failure_exit("your token was not accepted. Run: velto login");
+  }
   if (response.status >= 400) failure_exit(error_message(response));
+  if (response.body_too_large) {
+    failure_exit("the answer from Veltohub is larger than " +
+                 std::to_string(platform::max_held_body_bytes >> 20) + " MiB");
+  }
+  // A success whose body broke off (short of its length, a broken chunked
+  // stream, a reset, the time limit) is an answer that never arrived.
+  if (!response.body_complete) failure_exit(unreachable_message);
   return std::move(response);
 }
 
@@ -69,27 +80,24 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  platform::HttpResponse response = exchange(settings, method, path, body, nullptr);
-  // A body cut short (by the connection or the time limit) is no document.
-  if (!response.body_complete) return nullptr;
-  return parse_json_document(response.body);
+  return parse_json_document(exchange(settings, method, path, body, nullptr).body);
 }
 
-BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path,
-                                 std::function<void(std::string_view)> body_sink) {
-  platform::HttpResponse response =
-      exchange(settings, method, path, std::nullopt, std::move(body_sink));
-  return response.body_complete ? BodyArrival::whole : BodyArrival::cut_off;
+Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path, const std::function<void()>& undo) {
+  return parse_json_document(exchange(settings, method, path, std::nullopt, nullptr, undo).body);
+}
+
+void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
+                          std::string_view path, std::function<void(std::string_view)> body_sink) {
+  exchange(settings, method, path, std::nullopt, std::move(body_sink));
 }
 
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                       JsonEvents& events) {
   JsonPushParser parser(events);
-  BodyArrival arrival =
-      api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
-  // A body cut short (by the connection or the time limit) is no document.
-  return arrival == BodyArrival::whole && parser.finish();
+  api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
+  return parser.finish();
 }
 
 std::string path_segment(std::string_view text) {

@@ -12,24 +12,29 @@
 namespace velto {
 
 // Sends one request to the service and returns its JSON body (JSON null when
-// the body is not JSON). Every failure ends the run with its message.
+// the whole body is not JSON). Every failure ends the run with its message:
+// a body that broke off as unreachable, one larger than
+// platform::max_held_body_bytes as too large.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
-enum class BodyArrival { whole, cut_off };
+// api_request for a check of a token that the caller has just put in place:
+// `undo` runs when the service refuses the token (status 401), before the
+// run ends with the refusal's message.
+Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
+                                 std::string_view path, const std::function<void()>& undo);
 
 // For an answer too large to hold twice: sends a request without a body and
 // hands the body of the response to `body_sink` piece by piece as it
-// arrives, instead of parsing it. Failures end the run exactly as in
-// api_request. Tells whether the whole body arrived.
-BodyArrival api_request_streamed(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path,
-                                 std::function<void(std::string_view)> body_sink);
+// arrives, instead of parsing it; such a body has no size limit. Failures
+// end the run exactly as in api_request, a body that broke off included.
+void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
+                          std::string_view path, std::function<void(std::string_view)> body_sink);
 
 // api_request for a large answer, read as it arrives: the body goes through
 // a strict push parser to `events`, never held whole nor built into a tree.
-// True when it was whole and exactly one valid document; otherwise it reads
-// as JSON null, and whatever `events` built from it must be dropped.
+// True when it was exactly one valid document; otherwise it reads as JSON
+// null, and whatever `events` built from it must be dropped.
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                       JsonEvents& events);
 

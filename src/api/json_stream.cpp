@@ -84,7 +84,7 @@ const char* end_of_plain_run(const char* p, const char* end) {
 bool JsonPushParser::feed(std::string_view piece) {
   const char* p = piece.data();
   const char* end = p + piece.size();
-  while (p < end && !input_ended_) {
+  while (p < end) {
     switch (state_) {
       case State::string: p = string(p, end); break;
       case State::number: p = number(p, end); break;
@@ -106,10 +106,6 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
   while (p < end) {
     char c = *p++;
     if (is_white_space(c)) continue;
-    if (c == '\0') {
-      input_ended_ = true;
-      return end;
-    }
     switch (state_) {
       case State::value:
         start_value(c);

@@ -77,9 +77,6 @@ class JsonPushParser {
 
   JsonEvents& events_;
   State state_ = State::value;
-  // The tree parser takes a NUL byte outside strings for the end of the
-  // input and reads no further; so does this one.
-  bool input_ended_ = false;
   std::string open_;  // '[' or '{' for each open container, innermost last
 
   // The string being read: its decoded text so far (unless it lies wholly

@@ -96,7 +96,7 @@ Step take_value(Reader& reader, const ArgumentSpec& argument, std::string_view t
   GivenArgument given{&argument, {std::string(text)}, std::nullopt};
   if (argument.value_type == ValueType::unsigned32) {
     UnsignedValue read = read_unsigned32(text);
-    if (!read.value) return stop_with(invalid_value(argument, read.shown, read.reason));
+    if (!read.value) return stop_with(invalid_value(argument, text, read.reason));
     given.number = read.value;
   }
   reader.given.push_back(std::move(given));

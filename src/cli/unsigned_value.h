@@ -12,7 +12,6 @@ namespace velto::cli {
 // 0..=4294967295.
 struct UnsignedValue {
   std::optional<std::uint32_t> value;  // nullopt: rejected
-  std::string shown;                   // the value as an error message quotes it
   std::string reason;                  // why it was rejected
 };
 

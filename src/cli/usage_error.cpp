@@ -78,10 +78,10 @@ UsageError missing_value(const ArgumentSpec& argument) {
   return {std::move(message), {}, std::nullopt};
 }
 
-UsageError invalid_value(const ArgumentSpec& argument, std::string_view shown,
+UsageError invalid_value(const ArgumentSpec& argument, std::string_view word,
                          std::string_view reason) {
   StyledText message;
-  message.add("invalid value ").add(quoted(shown, Role::invalid)).add(" for ");
+  message.add("invalid value ").add(quoted(word, Role::invalid)).add(" for ");
   message.add(quoted(argument_display(argument), Role::literal)).add(": ").add(reason);
   return {std::move(message), {}, std::nullopt};
 }

@@ -30,7 +30,7 @@ UsageError subcommand_after_double_dash(std::string_view word, StyledText usage)
 UsageError missing_arguments(const std::vector<const ArgumentSpec*>& missing,
                              StyledText reduced_usage);
 UsageError missing_value(const ArgumentSpec& argument);
-UsageError invalid_value(const ArgumentSpec& argument, std::string_view shown,
+UsageError invalid_value(const ArgumentSpec& argument, std::string_view word,
                          std::string_view reason);
 UsageError unexpected_value(const ArgumentSpec& argument, std::string_view value,
                             StyledText usage);

@@ -39,13 +39,19 @@ void login(Login command) {
                  std::string(token_prefix) + ")");
   }
 
-  Config config = load_config();
+  const Config before = load_config();
+  Config config = before;
   config.token = token;
   save_config(config);
 
   // Built only now, from the file as saved: VELTO_TOKEN and VELTO_API still win.
   ConnectionSettings settings = connection_settings();
-  Json account = api_request(settings, "GET", "/cli/whoami");
+  // A refused new token must not cost the user a working one; offline or on
+  // another error the new token stays, so signing in without a network works.
+  Json account = environment_token()
+                     ? api_request(settings, "GET", "/cli/whoami")
+                     : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
+                                                   [&before] { save_config(before); });
   platform::write_stdout("Signed in as " + account_line(account));
 }
 

@@ -6,18 +6,33 @@
 #include "config/config.h"
 #include "failure_exit.h"
 #include "platform/environment.h"
+#include "platform/utf8.h"
 
 namespace velto {
+
+namespace {
+
+// The bytes of a variable that is not valid UTF-8 are no text: the file's
+// value or the default serves instead of sending them.
+std::optional<std::string> environment_text(const char* name) {
+  std::optional<std::string> value = platform::environment_variable(name);
+  if (value && !platform::is_valid_utf8(*value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> environment_token() { return environment_text("VELTO_TOKEN"); }
 
 ConnectionSettings connection_settings() {
   // Read every time, also when both variables are set.
   Config file = load_config();
 
-  std::optional<std::string> api = platform::environment_variable("VELTO_API");
+  std::optional<std::string> api = environment_text("VELTO_API");
   if (!api) api = std::move(file.api);
   std::string api_base = api ? std::move(*api) : std::string(default_api_base);
 
-  std::optional<std::string> token = platform::environment_variable("VELTO_TOKEN");
+  std::optional<std::string> token = environment_token();
   if (!token) token = std::move(file.token);
   if (!token) failure_exit("you are not signed in. Run: velto login");
 

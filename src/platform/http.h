@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace velto::platform {
+
+// The most of a body that is held whole: a larger one is not read to its end.
+// A body handed to HttpRequest::body_sink has no such limit.
+inline constexpr std::size_t max_held_body_bytes = std::size_t{64} << 20;
 
 struct HttpHeader {
   std::string name;
@@ -33,7 +38,8 @@ struct HttpRequest {
 struct HttpResponse {
   long status = 0;  // of the last response, after redirects
   std::string body;
-  bool body_complete = true;  // false when the body was cut off
+  bool body_complete = true;    // false when the body was cut off
+  bool body_too_large = false;  // the body would not fit max_held_body_bytes
 };
 
 enum class HttpFailureKind {

@@ -13,9 +13,6 @@ namespace velto::platform {
 
 namespace {
 
-// A body larger than this is treated as cut off rather than held in memory.
-constexpr std::size_t max_body_bytes = std::size_t{64} << 20;
-
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
@@ -65,7 +62,6 @@ bool follows_on(const ResponseHead& head) {
 
 struct Transfer {
   std::string body;
-  std::size_t body_bytes = 0;
   bool body_too_large = false;
   ResponseHead head;
   const std::function<void(std::string_view)>* sink = nullptr;
@@ -76,16 +72,15 @@ struct Transfer {
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
-  if (transfer->body_bytes + bytes > max_body_bytes) {
+  if (transfer->sink != nullptr && transfer->head.status < 400) {
+    (*transfer->sink)(std::string_view(data, bytes));
+    return bytes;
+  }
+  if (transfer->body.size() + bytes > max_held_body_bytes) {
     transfer->body_too_large = true;
     return 0;  // makes libcurl stop with a write error
   }
-  transfer->body_bytes += bytes;
-  if (transfer->sink != nullptr && transfer->head.status < 400) {
-    (*transfer->sink)(std::string_view(data, bytes));
-  } else {
-    transfer->body.append(data, bytes);
-  }
+  transfer->body.append(data, bytes);
   return bytes;
 }
 
@@ -274,6 +269,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   // A failure after the complete headers of the final response still leaves
   // an answer: its status with a body that was cut off.
   if (head.status >= 200 && !follows_on(head)) {
+    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true};
     return HttpResponse{head.status, std::move(transfer.body), false};
   }
   return no_response();

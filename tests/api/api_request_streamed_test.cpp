@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/api_request.h"
+#include "platform/http.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"
@@ -23,20 +24,33 @@ TEST(ApiStreamed, HandsOverTheWholeBodyAndSendsTheToken) {
   list += "{}]";
   server.script("GET", "/projects", reply(200, list));
   std::string received;
-  BodyArrival arrival = api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/projects",
-                                             [&received](std::string_view piece) { received.append(piece); });
-  EXPECT_EQ(arrival, BodyArrival::whole);
+  api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/projects",
+                       [&received](std::string_view piece) { received.append(piece); });
   EXPECT_TRUE(received == list);
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].header("Authorization"), "Bearer vlt_x");
 }
 
-TEST(ApiStreamed, BodyCutShortIsReportedSo) {
+TEST(ApiStreamed, BodyCutShortIsUnreachable) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[]");
-  BodyArrival arrival =
-      api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x", [](std::string_view) {});
-  EXPECT_EQ(arrival, BodyArrival::cut_off);
+  ChildResult result = test::run_in_child([&] {
+    api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x", [](std::string_view) {});
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "error: could not reach Veltohub. Check your internet connection.\n");
+}
+
+TEST(ApiStreamed, BodyBeyondTheHeldLimitArrivesWhole) {
+  const std::size_t size = platform::max_held_body_bytes + 1;
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+                       std::string(size, ' '));
+  std::size_t received = 0;
+  api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x",
+                       [&received](std::string_view piece) { received += piece.size(); });
+  EXPECT_EQ(received, size);
 }
 
 struct FailureCase {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/raw_server.h"
 #include "support/script_server.h"
 
 namespace velto {
@@ -79,14 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"error_member_on_success", 200, R"({"error":"ignored"})", "application/json",
                    Json{{"error", "ignored"}}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ApiResultCutOff, BodyCutShortIsNull) {
-  // The body would be a complete document, but the connection ends before
-  // the announced length: it was not read to its end.
-  test::RawServer server(test::RawServer::Behaviour::answer_and_close,
-                         "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"a\":1}");
-  EXPECT_EQ(api_request(settings_for(server.base_url()), "GET", "/x"), Json(nullptr));
-}
 
 TEST(ApiHeaders, RequestWithoutBodyCarriesTheTokenAndNoContentType) {
   ScriptServer server;

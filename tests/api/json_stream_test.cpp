@@ -54,9 +54,12 @@ Reading read_byte_by_byte(std::string_view document) {
   return read_in_pieces(document, cuts);
 }
 
-// What the tree parser of every other answer makes of the document.
-bool tree_parser_accepts(std::string_view document) {
-  return !document.starts_with("\xEF\xBB\xBF") && Json::accept(document);
+// What the JSON library's parser makes of the document, made as strict as
+// velto is: it also takes a byte-order mark, and a NUL byte for the end of
+// the input.
+bool strict_library_accepts(std::string_view document) {
+  return !document.starts_with("\xEF\xBB\xBF") && document.find('\0') == std::string_view::npos &&
+         Json::accept(document);
 }
 
 struct ValidityCase {
@@ -71,7 +74,7 @@ class PushParserValidity : public testing::TestWithParam<ValidityCase> {};
 
 TEST_P(PushParserValidity, MatchesTheTreeParserHoweverTheDocumentIsCut) {
   const ValidityCase& c = GetParam();
-  ASSERT_EQ(tree_parser_accepts(c.document), c.valid) << "the case itself is wrong";
+  ASSERT_EQ(strict_library_accepts(c.document), c.valid) << "the case itself is wrong";
   Reading whole = read_whole(c.document);
   EXPECT_EQ(whole.valid, c.valid);
   Reading bytes = read_byte_by_byte(c.document);
@@ -136,9 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"raw_tab_in_string", "[\"a\tb\"]", false},
         ValidityCase{"raw_newline_in_string", "[\"a\nb\"]", false},
         ValidityCase{"raw_nul_in_string", std::string("[\"a\0b\"]", 7), false},
-        // The tree parser takes a NUL byte outside strings for the end of the input.
-        ValidityCase{"nul_ends_the_input", std::string("[1]\0 x", 5), true},
-        ValidityCase{"nul_ends_a_number", std::string("42\0x", 4), true},
+        // A NUL byte is no white space: it does not end the document.
+        ValidityCase{"nul_after_the_document", std::string("[1]\0 x", 5), false},
+        ValidityCase{"nul_alone_after_the_document", std::string("[1] \0", 5), false},
+        ValidityCase{"nul_after_a_number", std::string("42\0x", 4), false},
+        ValidityCase{"nul_right_after_a_number", std::string("42\0", 3), false},
         ValidityCase{"nul_inside_array", std::string("[1,\0]", 5), false},
         ValidityCase{"nul_alone", std::string("\0", 1), false},
         ValidityCase{"unknown_escape", R"(["\x"])", false},
@@ -169,16 +174,16 @@ const std::string sample_list =
     "{\"id\":\"p2\",\"name\":\"\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80\",\"n\":0},[],{}]";
 
 TEST(PushParserDamage, AgreesWithTheTreeParserOnEveryCutAndChangedByte) {
-  ASSERT_TRUE(tree_parser_accepts(sample_list));
+  ASSERT_TRUE(strict_library_accepts(sample_list));
   std::string replacements = "\"\\,:[]{}0e.-+ u\x01\x7F\x80\xC3\xE6\xF0";
   replacements += '\0';
   for (std::size_t at = 0; at < sample_list.size(); ++at) {
     std::string cut = sample_list.substr(0, at);
-    EXPECT_EQ(read_whole(cut).valid, tree_parser_accepts(cut)) << "cut at " << at;
+    EXPECT_EQ(read_whole(cut).valid, strict_library_accepts(cut)) << "cut at " << at;
     for (char replacement : replacements) {
       std::string changed = sample_list;
       changed[at] = replacement;
-      EXPECT_EQ(read_whole(changed).valid, tree_parser_accepts(changed))
+      EXPECT_EQ(read_whole(changed).valid, strict_library_accepts(changed))
           << "byte " << at << " replaced by " << static_cast<int>(static_cast<unsigned char>(replacement));
     }
   }

@@ -59,14 +59,43 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"escapes", R"(["\"\\\/\b\f\n\r\t\u0000\u00e9\ud83d\ude00"])"},
         TreeCase{"empty_member_name", R"({"":1})"},
         TreeCase{"scalar_document", "\"just text\""},
-        TreeCase{"number_document", "-12.5"},
-        TreeCase{"nul_ends_the_input", std::string("{\"a\":[1,2]}\0{", 13)}),
+        TreeCase{"number_document", "-12.5"}),
     [](const testing::TestParamInfo<TreeCase>& info) { return info.param.name; });
 
 TEST(TreeFromEvents, NoDocumentIsNull) {
-  for (std::string document : {"", "[1,", "\xEF\xBB\xBF[]", "[] []", "{\"a\" 1}", "[1e400]"}) {
+  for (std::string document : {std::string(), std::string("[1,"), std::string("\xEF\xBB\xBF[]"),
+                               std::string("[] []"), std::string("{\"a\" 1}"), std::string("[1e400]"),
+                               std::string("{\"a\":[1,2]}\0{", 13)}) {
     EXPECT_TRUE(parse_json_document(document).is_null()) << document;
   }
+}
+
+// Arrays and objects in turn, `levels` deep around the number 1.
+std::string nested(std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += i % 2 == 0 ? "[" : R"({"a":)";
+  text += "1";
+  for (std::size_t i = levels; i-- > 0;) text += i % 2 == 0 ? "]" : "}";
+  return text;
+}
+
+// Built, walked and dropped without a level of the call stack per level.
+TEST(TreeFromEvents, AMillionLevelsDeepIsAValue) {
+  constexpr std::size_t levels = 1'000'000;
+  Json tree = parse_json_document(nested(levels));
+  std::size_t depth = 0;
+  const Json* value = &tree;
+  while (value->is_array() || value->is_object()) {
+    ASSERT_EQ(value->size(), 1u);
+    value = value->is_array() ? &value->front() : find_member(*value, "a");
+    ++depth;
+  }
+  EXPECT_EQ(depth, levels);
+  EXPECT_EQ(*value, Json(1));
+
+  std::string unfinished = nested(levels);
+  unfinished.pop_back();
+  EXPECT_TRUE(parse_json_document(unfinished).is_null());
 }
 
 }  // namespace

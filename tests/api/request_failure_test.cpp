@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/api_request.h"
+#include "platform/http.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"
@@ -104,8 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RawCase{"connection_dropped", RawServer::Behaviour::close_at_once, ""},
                       RawCase{"not_http", RawServer::Behaviour::answer_and_close, "220 mail.example ESMTP\r\n"},
                       RawCase{"headers_cut_off", RawServer::Behaviour::answer_and_close,
-                              "HTTP/1.1 200 OK\r\nContent-Type: appl"}),
+                              "HTTP/1.1 200 OK\r\nContent-Type: appl"},
+                      // A success whose body broke off never fully arrived,
+                      // even when what came is a document.
+                      RawCase{"body_short_of_its_length", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"a\":1}"},
+                      RawCase{"chunks_unfinished", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"a\":1}\r\n"},
+                      RawCase{"chunks_garbled", RawServer::Behaviour::answer_and_close,
+                              "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7\r\n{\"a\":1}\r\nzz\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ApiTooLarge, AnswerBeyondTheHeldLimitIsNamedSo) {
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
+  const std::size_t size = platform::max_held_body_bytes + 1;
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+                       std::string(size, ' '));
+  expect_failure(request_in_child({server.base_url(), "vlt_x"}),
+                 "the answer from Veltohub is larger than 64 MiB");
+}
 
 class ApiBadBase : public ::testing::TestWithParam<std::string> {};
 

@@ -142,18 +142,55 @@ TEST_F(SignIn, CorruptFileLosesItsApiAtLogin) {
   EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_new"));
 }
 
-TEST_F(SignIn, RefusedTokenStaysSaved) {
-  server.script("GET", "/cli/whoami", reply(401, R"({"error":"bad token"})"));
-  RunResult r = velto({"login", "--token", "vlt_bad"});
+struct RefusalCase {
+  const char* name;
+  std::optional<std::string> earlier_file;        // nullopt: no file before the login
+  std::map<std::string, std::string> environment;
+  int status;
+  std::string file_after;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginAnswer : public SignIn, public testing::WithParamInterface<RefusalCase> {};
+
+// Only a refusal of the very token just saved puts the earlier record back.
+TEST_P(LoginAnswer, KeepsTheNewTokenUnlessItWasRefused) {
+  const RefusalCase& c = GetParam();
+  server.script("GET", "/cli/whoami", reply(c.status, R"({"error":"bad token"})"));
+  if (c.earlier_file) write_file(config_file(), *c.earlier_file);
+  RunResult r = velto({"login", "--token", "vlt_bad"}, c.environment);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "error: your token was not accepted. Run: velto login\n");
-  EXPECT_EQ(read_file(config_file()), config_text(std::nullopt, "vlt_bad"));
+  EXPECT_EQ(r.err, c.status == 401 ? "error: your token was not accepted. Run: velto login\n"
+                                   : "error: bad token (HTTP 500)\n");
+  EXPECT_EQ(read_file(config_file()), c.file_after);
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, LoginAnswer,
+    testing::Values(
+        RefusalCase{"refused_keeps_earlier_token", config_text(std::nullopt, "vlt_good"), {}, 401,
+                    config_text(std::nullopt, "vlt_good")},
+        RefusalCase{"refused_keeps_earlier_api", config_text("http://example.test", "vlt_good"), {},
+                    401, config_text("http://example.test", "vlt_good")},
+        RefusalCase{"refused_without_earlier_token", std::nullopt, {}, 401,
+                    config_text(std::nullopt, std::nullopt)},
+        RefusalCase{"environment_token_refused_new_one_stays", config_text(std::nullopt, "vlt_good"),
+                    {{"VELTO_TOKEN", "vlt_env"}}, 401, config_text(std::nullopt, "vlt_bad")},
+        RefusalCase{"other_error_new_one_stays", config_text(std::nullopt, "vlt_good"), {}, 500,
+                    config_text(std::nullopt, "vlt_bad")}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(SignIn, RefusedTokenLeavesTheEarlierOneWorking) {
+  write_file(config_file(), config_text(std::nullopt, "vlt_good"));
+  server.script("GET", "/cli/whoami", reply(401, R"({"error":"bad token"})"));
+  ASSERT_EQ(velto({"login", "--token", "vlt_bad"}).status, 1);
+
+  server.script("GET", "/cli/whoami", reply(200, ada_account));
   RunResult again = velto({"whoami"});
-  EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.err, "error: your token was not accepted. Run: velto login\n");
-  EXPECT_EQ(server.received().at(1).header("Authorization"), "Bearer vlt_bad");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(server.received().at(1).header("Authorization"), "Bearer vlt_good");
 }
 
 TEST_F(SignIn, UnreachableServiceAfterSaving) {

@@ -8,7 +8,6 @@ namespace {
 struct Reading {
   std::string text;
   std::optional<std::uint32_t> value;
-  std::string shown;
   std::string reason;
 };
 
@@ -19,7 +18,6 @@ TEST_P(UnsignedReading, ReadsOrExplains) {
   UnsignedValue read = read_unsigned32(c.text);
   EXPECT_EQ(read.value, c.value);
   if (!c.value) {
-    EXPECT_EQ(read.shown, c.shown);
     EXPECT_EQ(read.reason, c.reason);
   }
 }
@@ -31,29 +29,29 @@ const std::string small = "number too small to fit in target type";
 INSTANTIATE_TEST_SUITE_P(
     Lines, UnsignedReading,
     ::testing::Values(
-        Reading{"0", 0u, "", ""}, Reading{"100", 100u, "", ""}, Reading{"+50", 50u, "", ""},
-        Reading{"-0", 0u, "", ""}, Reading{"007", 7u, "", ""},
-        Reading{"4294967295", 4294967295u, "", ""},
-        Reading{"", std::nullopt, "", "cannot parse integer from empty string"},
-        Reading{"+", std::nullopt, "+", digit}, Reading{"-", std::nullopt, "-", digit},
-        Reading{"+-5", std::nullopt, "+-5", digit}, Reading{"5 ", std::nullopt, "5 ", digit},
-        Reading{"1e3", std::nullopt, "1e3", digit}, Reading{"0x10", std::nullopt, "0x10", digit},
-        Reading{"\xd9\xa3", std::nullopt, "\xd9\xa3", digit},  // an Arabic-Indic digit
-        Reading{"4294967296", std::nullopt, "4294967296", "4294967296 is not in 0..=4294967295"},
-        Reading{"+04294967296", std::nullopt, "4294967296",
+        Reading{"0", 0u, ""}, Reading{"100", 100u, ""}, Reading{"+50", 50u, ""},
+        Reading{"-0", 0u, ""}, Reading{"007", 7u, ""},
+        Reading{"4294967295", 4294967295u, ""},
+        Reading{"", std::nullopt, "cannot parse integer from empty string"},
+        Reading{"+", std::nullopt, digit}, Reading{"-", std::nullopt, digit},
+        Reading{"+-5", std::nullopt, digit}, Reading{"5 ", std::nullopt, digit},
+        Reading{"1e3", std::nullopt, digit}, Reading{"0x10", std::nullopt, digit},
+        Reading{"\xd9\xa3", std::nullopt, digit},  // an Arabic-Indic digit
+        Reading{"4294967296", std::nullopt, "4294967296 is not in 0..=4294967295"},
+        Reading{"+04294967296", std::nullopt,
                 "4294967296 is not in 0..=4294967295"},
-        Reading{"-5", std::nullopt, "-5", "-5 is not in 0..=4294967295"},
-        Reading{"-007", std::nullopt, "-7", "-7 is not in 0..=4294967295"},
-        Reading{"9223372036854775807", std::nullopt, "9223372036854775807",
+        Reading{"-5", std::nullopt, "-5 is not in 0..=4294967295"},
+        Reading{"-007", std::nullopt, "-7 is not in 0..=4294967295"},
+        Reading{"9223372036854775807", std::nullopt,
                 "9223372036854775807 is not in 0..=4294967295"},
-        Reading{"9223372036854775808", std::nullopt, "9223372036854775808", large},
-        Reading{"-9223372036854775808", std::nullopt, "-9223372036854775808",
+        Reading{"9223372036854775808", std::nullopt, large},
+        Reading{"-9223372036854775808", std::nullopt,
                 "-9223372036854775808 is not in 0..=4294967295"},
-        Reading{"-9223372036854775809", std::nullopt, "-9223372036854775809", small},
-        Reading{"18446744073709551616", std::nullopt, "18446744073709551616", large},
+        Reading{"-9223372036854775809", std::nullopt, small},
+        Reading{"18446744073709551616", std::nullopt, large},
         // Read left to right: what goes wrong first is reported.
-        Reading{"99999999999999999999x", std::nullopt, "99999999999999999999x", large},
-        Reading{"922337203685477580x", std::nullopt, "922337203685477580x", digit}));
+        Reading{"99999999999999999999x", std::nullopt, large},
+        Reading{"922337203685477580x", std::nullopt, digit}));
 
 }  // namespace
 }  // namespace velto::cli

@@ -146,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                "invalid value '4294967296' for " + lines_arg +
                    ": 4294967296 is not in 0..=4294967295",
                {}, std::nullopt},
+        // The value is quoted as typed; the reason gives the plain number.
+        Faulty{{"logs", "app", "--lines=-007"},
+               "invalid value '-007' for " + lines_arg + ": -7 is not in 0..=4294967295", {},
+               std::nullopt},
+        Faulty{{"logs", "app", "--lines", "+4294967296"},
+               "invalid value '+4294967296' for " + lines_arg +
+                   ": 4294967296 is not in 0..=4294967295",
+               {}, std::nullopt},
         Faulty{{"logs", "app", "--lines=-5"},
                "invalid value '-5' for " + lines_arg + ": -5 is not in 0..=4294967295", {},
                std::nullopt},

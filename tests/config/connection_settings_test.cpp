@@ -66,12 +66,19 @@ const SettingsCase settings_cases[] = {
      ConnectionSettings{"https://h/ ", "t"}},
     {"malformed_file_api_ignored", std::nullopt, "t", R"({"api":"https://h","token":5})",
      ConnectionSettings{default_base, "t"}},
+    {"token_not_utf8_counts_as_unset", std::nullopt, "vlt_\xff", R"({"token":"vlt_file"})",
+     ConnectionSettings{default_base, "vlt_file"}},
+    {"api_not_utf8_counts_as_unset", "https://\xc3(", "t", R"({"api":"https://h"})",
+     ConnectionSettings{"https://h", "t"}},
+    {"api_not_utf8_gives_the_default", "https://\xed\xa0\x80", "t", std::nullopt,
+     ConnectionSettings{default_base, "t"}},
 
     {"no_token_anywhere", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     {"file_with_api_but_no_token", std::nullopt, std::nullopt, R"({"api":"https://h"})", std::nullopt},
     {"file_with_null_token", "https://e", std::nullopt, R"({"api":null,"token":null})", std::nullopt},
     {"malformed_file_token_ignored", std::nullopt, std::nullopt, R"({"api":1,"token":"vlt_file"})",
      std::nullopt},
+    {"token_not_utf8_and_none_in_file", std::nullopt, "vlt_\xc0\xaf", std::nullopt, std::nullopt},
 };
 
 class ConnectionSettingsFrom : public testing::TestWithParam<SettingsCase> {

@@ -79,5 +79,23 @@ TEST(HttpBodySink, BodyCutShortIsMarkedSo) {
   EXPECT_EQ(received, "[1,2]");
 }
 
+// Only a body held whole is limited: a streamed one may be any size.
+TEST(HttpBodySink, TakesABodyLargerThanTheHeldLimit) {
+  const std::size_t size = max_held_body_bytes + 1;
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
+                       std::string(size, ' '));
+  std::size_t received = 0;
+  HttpRequest request;
+  request.method = "GET";
+  request.url = server.base_url() + "/x";
+  request.body_sink = [&received](std::string_view piece) { received += piece.size(); };
+  HttpOutcome outcome = send_http_request(request);
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  EXPECT_TRUE(std::get<HttpResponse>(outcome).body_complete);
+  EXPECT_FALSE(std::get<HttpResponse>(outcome).body_too_large);
+  EXPECT_EQ(received, size);
+}
+
 }  // namespace
 }  // namespace velto::platform

@@ -364,6 +364,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"a\":", 200, "{\"a\":"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct HeldSizeCase {
+  const char* name;
+  std::size_t size;
+  bool too_large;
+};
+
+class HttpHeldBody : public ::testing::TestWithParam<HeldSizeCase> {};
+
+TEST_P(HttpHeldBody, IsHeldUpToTheLimitAndMarkedBeyondIt) {
+  const HeldSizeCase& c = GetParam();
+  RawServer server(RawServer::Behaviour::answer_and_close,
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.size) + "\r\n\r\n" +
+                       std::string(c.size, ' '));
+  HttpResponse response = response_of(send_http_request(get(server.base_url() + "/x")));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body_too_large, c.too_large);
+  EXPECT_EQ(response.body_complete, !c.too_large);
+  EXPECT_EQ(response.body.size(), c.too_large ? 0 : c.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HttpHeldBody,
+                         ::testing::Values(HeldSizeCase{"at_the_limit", max_held_body_bytes, false},
+                                           HeldSizeCase{"beyond_the_limit", max_held_body_bytes + 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HttpRawAnswer, WithoutLengthEndsWithTheConnection) {
   RawServer server(RawServer::Behaviour::answer_and_close, "HTTP/1.1 200 OK\r\n\r\n{\"a\":1}");
   HttpResponse response = response_of(send_http_request(get(server.base_url() + "/x")));

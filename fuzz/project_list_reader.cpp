@@ -1,0 +1,39 @@
+// The table that `projects` prints from the list as it arrives, against the
+// table of the parsed list.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "api/json.h"
+#include "api/json_stream.h"
+#include "commands/project_list_reader.h"
+#include "commands/project_table.h"
+#include "fuzz_check.h"
+
+namespace velto::fuzz {
+namespace {
+
+std::string streamed_table(std::string_view body, std::size_t piece_size) {
+  commands::ProjectListReader reader;
+  JsonPushParser parser(reader);
+  for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
+  if (!parser.finish()) return std::string(commands::no_projects_text);
+  std::string table;
+  for (const std::string& part : reader.take_table()) table += part;
+  return table;
+}
+
+}  // namespace
+}  // namespace velto::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velto;
+  if (size < 1) return 0;
+  std::size_t piece_size = data[0] % 16 + 1;
+  std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string expected = commands::format_project_list(parse_json_document(body));
+  fuzz::check(fuzz::streamed_table(body, body.size() + 1) == expected, "the whole list reads otherwise");
+  fuzz::check(fuzz::streamed_table(body, piece_size) == expected, "the list in pieces reads otherwise");
+  return 0;
+}
