@@ -68,7 +68,7 @@ int find_root(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
   if (in_store == nullptr) return 0;
   X509* root = ssl.object_certificate(in_store);
   if (ssl.object_set_certificate(found, root) == 0) return 0;
-  ssl.free_certificate(root);
+  ssl.free_certificate(root);  // the reference set1 took: `found` borrows
   return 1;
 }
 
