@@ -1,13 +1,15 @@
 // velto-bench-server: answers requests with bodies captured beforehand,
 // so that the benchmarks time the clients and not the making of the answers.
 //
-//   velto-bench-server ROUTES [BYTES_PER_SECOND]
+//   velto-bench-server [--tls CERTIFICATE KEY] ROUTES [BYTES_PER_SECOND]
 //
 // ROUTES holds one route a line: the request target (path and query), a
 // space, and the file whose content is the answer. A target that is not
 // listed gets 404. With BYTES_PER_SECOND each body is sent no faster than
-// that, in pieces of 64 KiB, as over a real link rather than the loopback. The base URL goes to standard output once the server
-// listens; SIGTERM or SIGINT stops it.
+// that, in pieces of 64 KiB, as over a real link rather than the loopback.
+// With --tls it speaks HTTPS with the given PEM certificate and key. The base
+// URL goes to standard output once the server listens; SIGTERM or SIGINT
+// stops it.
 #include <httplib.h>
 
 #include <pthread.h>
@@ -64,8 +66,16 @@ sigset_t stop_signals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* certificate = nullptr;
+  const char* key = nullptr;
+  if (argc >= 4 && std::string(argv[1]) == "--tls") {
+    certificate = argv[2];
+    key = argv[3];
+    argv += 3;
+    argc -= 3;
+  }
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: velto-bench-server ROUTES [BYTES_PER_SECOND]\n");
+    std::fprintf(stderr, "usage: velto-bench-server [--tls CERTIFICATE KEY] ROUTES [BYTES_PER_SECOND]\n");
     return 2;
   }
   const double bytes_per_second = argc == 3 ? std::strtod(argv[2], nullptr) : 0;
@@ -79,7 +89,17 @@ int main(int argc, char** argv) {
   const sigset_t signals = stop_signals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> made;
+  if (certificate != nullptr) {
+    made = std::make_unique<httplib::SSLServer>(certificate, key);
+  } else {
+    made = std::make_unique<httplib::Server>();
+  }
+  httplib::Server& server = *made;
+  if (!server.is_valid()) {
+    std::fprintf(stderr, "velto-bench-server: cannot use the certificate %s and key %s\n", certificate, key);
+    return 1;
+  }
   // Without it a second request on a kept-alive connection waits for the
   // delayed acknowledgement, which would slow down curl's two-URL runs.
   server.set_tcp_nodelay(true);
@@ -126,7 +146,7 @@ int main(int argc, char** argv) {
     server.stop();
   });
   waiter.detach();
-  std::printf("http://127.0.0.1:%d\n", port);
+  std::printf("%s://127.0.0.1:%d\n", certificate != nullptr ? "https" : "http", port);
   std::fflush(stdout);
   server.listen_after_bind();
   return 0;

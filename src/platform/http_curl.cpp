@@ -8,6 +8,7 @@
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
+#include "platform/root_lookup.h"
 
 namespace velto::platform {
 
@@ -180,6 +181,25 @@ class EasyRequest {
   std::optional<std::string> refused_;
 };
 
+// Only the built-in roots, or the test's: neither the system's bundle file
+// nor its folder. The built-in roots are looked up one by one when the TLS
+// library allows it; otherwise they go over whole, to the same effect. A
+// connection is used again only under the same roots: libcurl compares the
+// blob, present for a test's roots only.
+void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<std::string>& test_roots) {
+  easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  if (test_roots) {
+    curl_blob roots{const_cast<char*>(test_roots->data()), test_roots->size(), CURL_BLOB_COPY};
+    easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  } else if (can_look_up_roots(curl)) {
+    easy.set(CURLOPT_SSL_CTX_FUNCTION, static_cast<curl_ssl_ctx_callback>(install_root_lookup));
+  } else {
+    curl_blob roots{const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
+    easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  }
+}
+
 }  // namespace
 
 HttpOutcome send_http_request(const HttpRequest& request) {
@@ -197,13 +217,6 @@ HttpOutcome send_http_request(const HttpRequest& request) {
 
   Transfer transfer;
   if (request.body_sink) transfer.sink = &request.body_sink;
-  std::string ca_text = request.trusted_roots_pem.value_or(std::string());
-  curl_blob roots{};
-  if (request.trusted_roots_pem) {
-    roots = {ca_text.data(), ca_text.size(), CURL_BLOB_NOCOPY};
-  } else {
-    roots = {const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
-  }
 
   // Without the shared cache each request simply opens its own connection.
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
@@ -223,10 +236,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   easy.set(CURLOPT_NOPROXY, "*");
   easy.set(CURLOPT_SSL_VERIFYPEER, 1L);
   easy.set(CURLOPT_SSL_VERIFYHOST, 2L);
-  // Only the built-in roots: neither the system's bundle file nor its folder.
-  easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-  easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  trust_only(easy, curl, request.trusted_roots_pem);
   // Large bodies (a list of 100,000 projects) arrive in fewer, larger pieces.
   easy.set(CURLOPT_BUFFERSIZE, 100L * 1024);
   easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));

@@ -1,0 +1,124 @@
+#include "platform/root_lookup.h"
+
+#include <dlfcn.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/root_table.h"
+
+namespace velto::platform {
+
+namespace {
+
+// The OpenSSL functions the lookup calls, taken from the libraries libcurl
+// already loaded: velto links no TLS library of its own.
+struct OpenSsl {
+  decltype(&::SSL_CTX_get_cert_store) ctx_get_cert_store;
+  decltype(&::X509_LOOKUP_meth_new) lookup_meth_new;
+  decltype(&::X509_LOOKUP_meth_set_get_by_subject) lookup_meth_set_get_by_subject;
+  decltype(&::X509_STORE_add_lookup) store_add_lookup;
+  decltype(&::X509_LOOKUP_get_store) lookup_get_store;
+  decltype(&::X509_NAME_hash_ex) name_hash;
+  decltype(&::X509_NAME_cmp) name_cmp;
+  decltype(&::d2i_X509) d2i;
+  decltype(&::X509_get_subject_name) subject_name;
+  decltype(&::X509_STORE_add_cert) store_add_cert;
+  decltype(&::X509_STORE_get0_objects) store_objects;
+  decltype(&::X509_OBJECT_retrieve_by_subject) retrieve_by_subject;
+  decltype(&::X509_OBJECT_get0_X509) object_certificate;
+  decltype(&::X509_OBJECT_set1_X509) object_set_certificate;
+  decltype(&::X509_free) free_certificate;
+  X509_LOOKUP_METHOD* method;  // made once, lives as long as the process
+};
+
+template <typename Function>
+bool take(void* library, const char* name, Function& slot) {
+  void* symbol = library == nullptr ? nullptr : ::dlsym(library, name);
+  slot = reinterpret_cast<Function>(symbol);
+  return symbol != nullptr;
+}
+
+const std::optional<OpenSsl>& open_ssl();
+
+// Adds every built-in root with the subject `name` to the store and hands
+// back the store's copy. As OpenSSL's own lookups do, `found` only borrows
+// it: the caller takes a reference of its own.
+int find_root(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* found) {
+  if (type != X509_LU_X509) return 0;
+  const OpenSsl& ssl = *open_ssl();
+  int hashed = 0;
+  auto hash = static_cast<std::uint32_t>(ssl.name_hash(name, nullptr, nullptr, &hashed));
+  if (hashed == 0) return 0;
+  X509_STORE* store = ssl.lookup_get_store(lookup);
+  auto [first, last] = std::ranges::equal_range(root_entries(), hash, {}, &RootEntry::subject_hash);
+  for (auto entry = first; entry != last; ++entry) {
+    const unsigned char* der = root_der_data() + entry->offset;
+    X509* root = ssl.d2i(nullptr, &der, static_cast<long>(entry->size));
+    if (root == nullptr) continue;
+    if (ssl.name_cmp(ssl.subject_name(root), name) == 0) ssl.store_add_cert(store, root);
+    ssl.free_certificate(root);
+  }
+  X509_OBJECT* in_store = ssl.retrieve_by_subject(ssl.store_objects(store), X509_LU_X509, name);
+  if (in_store == nullptr) return 0;
+  X509* root = ssl.object_certificate(in_store);
+  if (ssl.object_set_certificate(found, root) == 0) return 0;
+  ssl.free_certificate(root);  // the reference set1 took: `found` borrows
+  return 1;
+}
+
+std::optional<OpenSsl> load_open_ssl() {
+  // Only libraries already in the process: those libcurl was linked with.
+  void* crypto = ::dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  void* tls = ::dlopen("libssl.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  OpenSsl ssl{};
+  bool complete = take(tls, "SSL_CTX_get_cert_store", ssl.ctx_get_cert_store) &&
+                  take(crypto, "X509_LOOKUP_meth_new", ssl.lookup_meth_new) &&
+                  take(crypto, "X509_LOOKUP_meth_set_get_by_subject", ssl.lookup_meth_set_get_by_subject) &&
+                  take(crypto, "X509_STORE_add_lookup", ssl.store_add_lookup) &&
+                  take(crypto, "X509_LOOKUP_get_store", ssl.lookup_get_store) &&
+                  take(crypto, "X509_NAME_hash_ex", ssl.name_hash) &&
+                  take(crypto, "X509_NAME_cmp", ssl.name_cmp) && take(crypto, "d2i_X509", ssl.d2i) &&
+                  take(crypto, "X509_get_subject_name", ssl.subject_name) &&
+                  take(crypto, "X509_STORE_add_cert", ssl.store_add_cert) &&
+                  take(crypto, "X509_STORE_get0_objects", ssl.store_objects) &&
+                  take(crypto, "X509_OBJECT_retrieve_by_subject", ssl.retrieve_by_subject) &&
+                  take(crypto, "X509_OBJECT_get0_X509", ssl.object_certificate) &&
+                  take(crypto, "X509_OBJECT_set1_X509", ssl.object_set_certificate) &&
+                  take(crypto, "X509_free", ssl.free_certificate);
+  if (!complete) return std::nullopt;
+  ssl.method = ssl.lookup_meth_new("velto built-in roots");
+  if (ssl.method == nullptr || ssl.lookup_meth_set_get_by_subject(ssl.method, find_root) == 0) return std::nullopt;
+  return ssl;
+}
+
+const std::optional<OpenSsl>& open_ssl() {
+  static const std::optional<OpenSsl> loaded = load_open_ssl();
+  return loaded;
+}
+
+}  // namespace
+
+bool can_look_up_roots(const CurlLibrary& curl) {
+  const curl_version_info_data* version = curl.version_info(CURLVERSION_NOW);
+  if (version == nullptr || version->ssl_version == nullptr ||
+      !std::string_view(version->ssl_version).starts_with("OpenSSL/3.")) {
+    return false;
+  }
+  return open_ssl().has_value();
+}
+
+CURLcode install_root_lookup(CURL*, void* ssl_context, void*) {
+  const OpenSsl& ssl = *open_ssl();
+  X509_STORE* store = ssl.ctx_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
+  // Without the lookup the store trusts nothing: the handshake then fails.
+  if (store == nullptr || ssl.store_add_lookup(store, ssl.method) == nullptr) return CURLE_SSL_CERTPROBLEM;
+  return CURLE_OK;
+}
+
+}  // namespace velto::platform

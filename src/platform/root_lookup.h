@@ -1,0 +1,19 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include "platform/curl_library.h"
+
+namespace velto::platform {
+
+// Whether libcurl's TLS library is the OpenSSL 3 whose functions
+// install_root_lookup needs; when not, the built-in roots are handed over
+// whole, which trusts the same roots at the cost of parsing them all.
+bool can_look_up_roots(const CurlLibrary& curl);
+
+// For CURLOPT_SSL_CTX_FUNCTION: lets the context's (otherwise empty) store
+// find a built-in root when verification asks for its subject, the way a
+// hashed CA folder would.
+CURLcode install_root_lookup(CURL* handle, void* ssl_context, void* unused);
+
+}  // namespace velto::platform
