@@ -10,6 +10,7 @@
 #include "commands/log_follow.h"
 #include "commands/log_response_reader.h"
 #include "fuzz_check.h"
+#include "support/log_reference.h"
 
 namespace velto::fuzz {
 namespace {
@@ -22,27 +23,8 @@ LogResponse streamed(std::string_view body, std::size_t piece_size) {
   return reader.take();
 }
 
-LogResponse read_from_tree(const Json& response) {
-  LogResponse read;
-  const Json* available = find_member(response, "available");
-  read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
-  const Json* message = find_member(response, "message");
-  if (message != nullptr && message->is_string()) read.message = message->get<std::string>();
-  const Json* list = find_member(response, "lines");
-  if (list != nullptr && list->is_array()) {
-    for (const Json& line : *list) {
-      read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
-    }
-  }
-  return read;
-}
-
-std::string describe(const LogResponse& response) {
-  std::string text = response.unavailable ? "unavailable" : "available";
-  text += response.message ? " message=" + *response.message : " no-message";
-  for (const LogLine& line : response.lines) text += " [" + line.ts + "|" + line.local + "|" + line.text + "]";
-  return text;
-}
+using test::describe;
+using test::read_from_tree;
 
 }  // namespace
 }  // namespace velto::fuzz

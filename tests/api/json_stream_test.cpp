@@ -7,44 +7,14 @@
 #include <vector>
 
 #include "api/json.h"
+#include "support/json_trace.h"
 
 namespace velto {
 namespace {
 
-// Writes the events down, one token each, so that two readings compare.
-class Trace final : public JsonEvents {
- public:
-  void begin_array() override { text += "[ "; }
-  void end_array() override { text += "] "; }
-  void begin_object() override { text += "{ "; }
-  void end_object() override { text += "} "; }
-  void member_name(std::string_view name) override { text += "name<" + std::string(name) + "> "; }
-  void string_value(std::string_view value) override { text += "text<" + std::string(value) + "> "; }
-  void number_value(std::string_view number) override { text += "number<" + std::string(number) + "> "; }
-  void literal_value(JsonLiteral literal) override {
-    text += literal == JsonLiteral::true_value ? "true " : literal == JsonLiteral::false_value ? "false " : "null ";
-  }
-
-  std::string text;
-};
-
-struct Reading {
-  bool valid = false;
-  std::string trace;
-};
-
-Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
-  Trace trace;
-  JsonPushParser parser(trace);
-  std::size_t from = 0;
-  for (std::size_t cut : cuts) {
-    parser.feed(document.substr(from, cut - from));
-    from = cut;
-  }
-  parser.feed(document.substr(from));
-  bool valid = parser.finish();
-  return {valid, trace.text};
-}
+using test::read_in_pieces;
+using test::Reading;
+using test::Trace;
 
 Reading read_whole(std::string_view document) { return read_in_pieces(document, {}); }
 

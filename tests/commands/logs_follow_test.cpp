@@ -9,6 +9,7 @@
 #include "api/json_stream.h"
 #include "commands/log_follow.h"
 #include "commands/log_response_reader.h"
+#include "support/log_reference.h"
 
 namespace velto {
 namespace {
@@ -102,29 +103,8 @@ TEST(LogsReadLines, MissingOrNonStringMembersReadAsDash) {
   EXPECT_EQ(lines[3].ts + lines[3].local + lines[3].text, "-x-");
 }
 
-// The response as read from its parsed document: what the streamed reading
-// must agree with.
-LogResponse read_from_tree(const Json& response) {
-  LogResponse read;
-  const Json* available = find_member(response, "available");
-  read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
-  const Json* message = find_member(response, "message");
-  if (message != nullptr && message->is_string()) read.message = message->get<std::string>();
-  const Json* list = find_member(response, "lines");
-  if (list != nullptr && list->is_array()) {
-    for (const Json& line : *list) {
-      read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
-    }
-  }
-  return read;
-}
-
-std::string describe(const LogResponse& response) {
-  std::string text = response.unavailable ? "unavailable" : "available";
-  text += response.message ? " message=" + *response.message : " no-message";
-  for (const LogLine& line : response.lines) text += " [" + line.ts + "|" + line.local + "|" + line.text + "]";
-  return text;
-}
+using test::describe;
+using test::read_from_tree;
 
 class LogsStreamedReading : public testing::TestWithParam<const char*> {};
 

@@ -1,0 +1,50 @@
+#pragma once
+
+// The push parser's events written down, one token each, so that two
+// readings of a document (whole, in pieces, byte by byte) compare as text.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/json_stream.h"
+
+namespace velto::test {
+
+class Trace final : public JsonEvents {
+ public:
+  void begin_array() override { text += "[ "; }
+  void end_array() override { text += "] "; }
+  void begin_object() override { text += "{ "; }
+  void end_object() override { text += "} "; }
+  void member_name(std::string_view name) override { text += "name<" + std::string(name) + "> "; }
+  void string_value(std::string_view value) override { text += "text<" + std::string(value) + "> "; }
+  void number_value(std::string_view number) override { text += "number<" + std::string(number) + "> "; }
+  void literal_value(JsonLiteral literal) override {
+    text += literal == JsonLiteral::true_value ? "true " : literal == JsonLiteral::false_value ? "false " : "null ";
+  }
+
+  std::string text;
+};
+
+struct Reading {
+  bool valid = false;
+  std::string trace;
+};
+
+// `document` fed to the push parser in pieces that end at `cuts` (ascending).
+inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
+  Trace trace;
+  JsonPushParser parser(trace);
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    parser.feed(document.substr(from, cut - from));
+    from = cut;
+  }
+  parser.feed(document.substr(from));
+  bool valid = parser.finish();
+  return {valid, trace.text};
+}
+
+}  // namespace velto::test

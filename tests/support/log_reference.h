@@ -1,0 +1,35 @@
+#pragma once
+
+// A log response as read from its parsed document: what the streamed
+// reading must agree with, and a text of it that two readings compare by.
+
+#include <string>
+
+#include "api/json.h"
+#include "commands/log_follow.h"
+
+namespace velto::test {
+
+inline LogResponse read_from_tree(const Json& response) {
+  LogResponse read;
+  const Json* available = find_member(response, "available");
+  read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
+  const Json* message = find_member(response, "message");
+  if (message != nullptr && message->is_string()) read.message = message->get<std::string>();
+  const Json* list = find_member(response, "lines");
+  if (list != nullptr && list->is_array()) {
+    for (const Json& line : *list) {
+      read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
+    }
+  }
+  return read;
+}
+
+inline std::string describe(const LogResponse& response) {
+  std::string text = response.unavailable ? "unavailable" : "available";
+  text += response.message ? " message=" + *response.message : " no-message";
+  for (const LogLine& line : response.lines) text += " [" + line.ts + "|" + line.local + "|" + line.text + "]";
+  return text;
+}
+
+}  // namespace velto::test
