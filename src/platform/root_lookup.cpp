@@ -46,6 +46,13 @@ bool take(void* library, const char* name, Function& slot) {
 
 const std::optional<OpenSsl>& open_ssl();
 
+// Not std::ranges::equal_range: clang 14, which builds the fuzz targets,
+// cannot compile it over a span with this standard library.
+struct BySubjectHash {
+  bool operator()(const RootEntry& entry, std::uint32_t hash) const { return entry.subject_hash < hash; }
+  bool operator()(std::uint32_t hash, const RootEntry& entry) const { return hash < entry.subject_hash; }
+};
+
 // Adds every built-in root with the subject `name` to the store and hands
 // back the store's copy. As OpenSSL's own lookups do, `found` only borrows
 // it: the caller takes a reference of its own.
@@ -56,7 +63,8 @@ int find_root(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
   auto hash = static_cast<std::uint32_t>(ssl.name_hash(name, nullptr, nullptr, &hashed));
   if (hashed == 0) return 0;
   X509_STORE* store = ssl.lookup_get_store(lookup);
-  auto [first, last] = std::ranges::equal_range(root_entries(), hash, {}, &RootEntry::subject_hash);
+  std::span<const RootEntry> entries = root_entries();
+  auto [first, last] = std::equal_range(entries.begin(), entries.end(), hash, BySubjectHash{});
   for (auto entry = first; entry != last; ++entry) {
     const unsigned char* der = root_der_data() + entry->offset;
     X509* root = ssl.d2i(nullptr, &der, static_cast<long>(entry->size));
