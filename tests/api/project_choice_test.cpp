@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/json_stream.h"
+#include "support/json_trace.h"
 
 namespace velto {
 namespace {
@@ -17,14 +18,7 @@ namespace {
 std::optional<std::size_t> chosen_index(std::string_view body, const std::string& project,
                                         const std::vector<std::size_t>& cuts) {
   ProjectChoice choice(project);
-  JsonPushParser parser(choice);
-  std::size_t from = 0;
-  for (std::size_t cut : cuts) {
-    parser.feed(body.substr(from, cut - from));
-    from = cut;
-  }
-  parser.feed(body.substr(from));
-  if (!parser.finish()) return std::nullopt;
+  if (!test::feed_in_pieces(choice, body, cuts)) return std::nullopt;
   std::optional<ProjectCandidate> found = choice.take();
   if (!found) return std::nullopt;
   return found->index;

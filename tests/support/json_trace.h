@@ -33,17 +33,22 @@ struct Reading {
   std::string trace;
 };
 
-// `document` fed to the push parser in pieces that end at `cuts` (ascending).
-inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
-  Trace trace;
-  JsonPushParser parser(trace);
+// `document` fed to the push parser for `events` in pieces that end at
+// `cuts` (ascending); whether it was one valid document.
+inline bool feed_in_pieces(JsonEvents& events, std::string_view document, const std::vector<std::size_t>& cuts) {
+  JsonPushParser parser(events);
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
     parser.feed(document.substr(from, cut - from));
     from = cut;
   }
   parser.feed(document.substr(from));
-  bool valid = parser.finish();
+  return parser.finish();
+}
+
+inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
+  Trace trace;
+  bool valid = feed_in_pieces(trace, document, cuts);
   return {valid, trace.text};
 }
 
