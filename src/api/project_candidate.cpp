@@ -69,17 +69,6 @@ void WaitingCandidates::for_each(
   }
 }
 
-void WaitingCandidates::drop(const std::function<bool(std::string_view)>& cannot_match) {
-  WaitingCandidates kept;
-  for_each([&](const ProjectCandidateView& candidate, unsigned rules) {
-    if (candidate.slug && cannot_match(*candidate.slug)) rules &= ~static_cast<unsigned>(Rule::slug);
-    if (candidate.name && cannot_match(*candidate.name)) rules &= ~static_cast<unsigned>(Rule::name);
-    if (rules != 0) kept.add(candidate, rules);
-    return true;
-  });
-  packed_.swap(kept.packed_);
-}
-
 std::optional<ProjectCandidate> WaitingCandidates::first(
     Rule rule, const std::function<bool(std::string_view)>& matches) const {
   std::optional<ProjectCandidate> found;

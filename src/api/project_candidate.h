@@ -37,10 +37,6 @@ class WaitingCandidates {
   std::size_t bytes() const { return packed_.size(); }
   void clear() { packed_.clear(); }
 
-  // Stops waiting for the texts that `cannot_match` rules out, and drops the
-  // candidates that then wait for nothing.
-  void drop(const std::function<bool(std::string_view)>& cannot_match);
-
   // The first candidate whose text waits under `rule` and `matches`.
   std::optional<ProjectCandidate> first(Rule rule,
                                         const std::function<bool(std::string_view)>& matches) const;

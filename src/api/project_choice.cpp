@@ -13,9 +13,8 @@ namespace {
 // at 1 and their members at 2.
 constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 
-// Past this, the waiting candidates that cannot match are dropped, and if
-// too many still could, all are compared at once: memory stays flat for any
-// list, and only such a list pays for the library early.
+// Past this, the waiting candidates are compared at once: memory stays flat
+// for any list, and only such a list pays for the library early.
 constexpr std::size_t waiting_limit = 256 << 10;
 
 std::string lower_case(std::string_view text) {
@@ -84,8 +83,11 @@ void ProjectChoice::settle() {
 
 ProjectChoice::Match ProjectChoice::match(std::string_view text) const {
   if (!lowered_) return Match::waits;
-  if (!platform::is_ascii(text) && !library_in_use_) return Match::waits;
-  return lower_case_equals(text, *lowered_) ? Match::yes : Match::no;
+  if (platform::is_ascii(text) || library_in_use_) {
+    return lower_case_equals(text, *lowered_) ? Match::yes : Match::no;
+  }
+  // Most texts are ruled out here, so few ever wait.
+  return may_lower_case_to(text, *lowered_) ? Match::waits : Match::no;
 }
 
 ProjectCandidateView ProjectChoice::record() const {
@@ -119,15 +121,7 @@ void ProjectChoice::end_record() {
   }
   if (waits == 0) return;
   waiting_.add(record, waits);
-  if (waiting_.bytes() > waiting_limit) make_room();
-}
-
-void ProjectChoice::make_room() {
-  if (lowered_) {
-    waiting_.drop([this](std::string_view text) { return !may_lower_case_to(text, *lowered_); });
-  }
-  // Half full still: dropping again would soon cost more than comparing.
-  if (waiting_.bytes() > waiting_limit / 2) settle();
+  if (waiting_.bytes() > waiting_limit) settle();
 }
 
 void ProjectChoice::start_value() {

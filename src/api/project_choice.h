@@ -42,7 +42,6 @@ class ProjectChoice final : public JsonEvents {
   Match match(std::string_view text) const;
   // Makes the comparisons that wait for the Unicode library.
   void settle();
-  void make_room();
   ProjectCandidateView record() const;
 
   std::string project_;

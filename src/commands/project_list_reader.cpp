@@ -20,7 +20,11 @@ std::vector<std::string> ProjectListReader::take_table() {
 }
 
 std::string& ProjectListReader::block() {
-  if (table_.empty() || table_.back().size() >= block_size) {
+  // The first block grows as a short list needs; only a list that has
+  // filled one takes whole blocks at once.
+  if (table_.empty()) {
+    table_.emplace_back();
+  } else if (table_.back().size() >= block_size) {
     table_.emplace_back().reserve(block_size + 1024);
   }
   return table_.back();

@@ -109,8 +109,8 @@ TEST(ProjectChoice, ReadsPastADeepRecord) {
   EXPECT_EQ(found->slug, "shop");
 }
 
-// More names wait than are held back: those that cannot match are dropped
-// or all are compared early, and the choice is the same.
+// More names may match than are held back: all are compared early, and the
+// choice is the same.
 struct LongListCase {
   const char* name;
   std::string project;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LongListCase{"name_near_the_end", "ünö 39999", 39999},
                     LongListCase{"slug_near_the_end", "S39999", 39999},
                     LongListCase{"id_near_the_end", "i39998", 39998},
-                    // Kept while the other names are dropped.
+                    // Waits while the other names are ruled out at once.
                     LongListCase{"name_that_may_match_an_ascii_argument", "KELVIN", 20'000},
                     LongListCase{"nothing", "ünö 40000", no_project}),
     [](const testing::TestParamInfo<LongListCase>& info) { return info.param.name; });
