@@ -1,5 +1,6 @@
 #include "api/project_choice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "failure_exit.h"
@@ -51,6 +52,23 @@ bool may_lower_case_to(std::string_view text, std::string_view lowered) {
          lower_case_equals(text.substr(end), lowered.substr(lowered.size() - tail));
 }
 
+// Whether `text` in lower case is `lowered`, decided in one pass where its
+// ASCII bytes decide it; none when only the library can tell.
+std::optional<bool> equals_in_lower_case(std::string_view text, std::string_view lowered) {
+  std::size_t common = std::min(text.size(), lowered.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      if (!may_lower_case_to(text, lowered)) return false;
+      return std::nullopt;
+    }
+    if (platform::ascii_lower(text[i]) != lowered[i]) return false;
+  }
+  if (text.size() == lowered.size()) return true;
+  if (platform::is_ascii(text.substr(common))) return false;
+  if (!may_lower_case_to(text, lowered)) return false;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ProjectChoice::ProjectChoice(std::string project) : project_(std::move(project)) {
@@ -83,11 +101,11 @@ void ProjectChoice::settle() {
 
 ProjectChoice::Match ProjectChoice::match(std::string_view text) const {
   if (!lowered_) return Match::waits;
-  if (platform::is_ascii(text) || library_in_use_) {
-    return lower_case_equals(text, *lowered_) ? Match::yes : Match::no;
-  }
-  // Most texts are ruled out here, so few ever wait.
-  return may_lower_case_to(text, *lowered_) ? Match::waits : Match::no;
+  // Most texts are decided here, so few ever wait.
+  std::optional<bool> equal = equals_in_lower_case(text, *lowered_);
+  if (!equal && library_in_use_) equal = lower_case(text) == *lowered_;
+  if (!equal) return Match::waits;
+  return *equal ? Match::yes : Match::no;
 }
 
 ProjectCandidateView ProjectChoice::record() const {

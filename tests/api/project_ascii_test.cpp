@@ -31,6 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The Kelvin sign lower-cases to the ASCII letter k.
         MixedCase{"kelvin_sign_slug_for_ascii_argument", R"([{"id":"1","slug":"\u212Aelvin"}])", "kelvin", true},
+        MixedCase{"kelvin_sign_after_ascii", R"([{"id":"1","slug":"dar\u212A"}])", "DARK", true},
+        MixedCase{"kelvin_sign_between_ascii", R"([{"id":"1","slug":"a\u212Ab"}])", "akb", true},
+        MixedCase{"non_ascii_tail_after_the_whole_argument", R"([{"id":"1","slug":"shop\u00E9"}])", "shop",
+                  false},
         MixedCase{"kelvin_sign_argument_for_ascii_slug", R"([{"id":"1","slug":"kelvin"}])", "\u212AELVIN", true},
         // The capital I with dot becomes i and a combining dot, never plain i.
         MixedCase{"dotted_capital_i_is_not_i", R"([{"id":"1","slug":"x","name":"\u0130stanbul"}])",
