@@ -34,21 +34,15 @@ class ProjectChoice final : public JsonEvents {
   void literal_value(JsonLiteral literal) override;
 
  private:
-  enum class Match { yes, no, waits };
   enum Member { id, slug, name, member_count, none = member_count };
 
   void start_value();
   void end_record();
-  Match match(std::string_view text) const;
-  // Makes the comparisons that wait for the Unicode library.
-  void settle();
+  bool matches(std::string_view text) const;
   ProjectCandidateView record() const;
 
   std::string project_;
-  // `project_` in lower case; for any other text than ASCII only once the
-  // library is in use.
-  std::optional<std::string> lowered_;
-  bool library_in_use_ = false;
+  std::string lowered_;  // `project_` in lower case
 
   std::size_t depth_ = 0;  // containers open around the next event
   bool is_list_ = false;
@@ -61,8 +55,6 @@ class ProjectChoice final : public JsonEvents {
   bool has_text_[member_count] = {};
 
   std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;
-  // Only candidates earlier than by_slug_ and by_name_ wait.
-  WaitingCandidates waiting_;
 };
 
 }  // namespace velto

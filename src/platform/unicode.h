@@ -1,16 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace velto::platform {
 
 // Unicode default lower-case conversion (full mappings, final sigma, no
-// language-specific rules) of a UTF-8 text. The Unicode library is loaded on
-// the first text that is not ASCII, so commands that never compare such
-// names do not pay for it; nullopt when it cannot be loaded.
-std::optional<std::string> to_lower(std::string_view utf8);
+// language-specific rules) of a UTF-8 text. Bytes that are not well-formed
+// UTF-8 are kept as they are.
+std::string to_lower(std::string_view utf8);
 
 inline bool is_ascii(std::string_view text) {
   for (char c : text) {
@@ -20,8 +18,5 @@ inline bool is_ascii(std::string_view text) {
 }
 
 inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The file name of the Unicode library, for the message when it is missing.
-std::string_view unicode_library_name();
 
 }  // namespace velto::platform

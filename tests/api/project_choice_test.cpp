@@ -67,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"nested_members_are_not_the_record",
                    R"([{"id":"a","owner":{"id":"shop","slug":"shop"}},{"id":"b","tags":[{"name":"shop"}],"name":"x"}])",
                    "shop", no_project},
-        // The Kelvin sign lower-cases to k: these slugs and names wait for the
-        // Unicode library while ASCII ones are compared as they come.
-        StreamCase{"waiting_slug_beats_later_ascii_slug",
+        // The Kelvin sign lower-cases to k: a non-ASCII text may match an
+        // ASCII argument, and keeps its place in the list.
+        StreamCase{"non_ascii_slug_beats_later_ascii_slug",
                    R"([{"id":"1","slug":"\u212Aelvin"},{"id":"2","slug":"kelvin"}])", "kelvin", 0},
-        StreamCase{"waiting_name_beats_later_ascii_name",
+        StreamCase{"non_ascii_name_beats_later_ascii_name",
                    R"([{"id":"1","slug":"a","name":"\u212Aelvin"},{"id":"2","slug":"b","name":"Kelvin"}])",
                    "KELVIN", 0},
-        StreamCase{"later_ascii_slug_beats_waiting_name",
+        StreamCase{"later_ascii_slug_beats_non_ascii_name",
                    R"([{"id":"1","slug":"a","name":"\u212Aelvin"},{"id":"2","slug":"kelvin"}])", "kelvin", 1},
         StreamCase{"accented_argument_finds_later_slug",
                    R"([{"id":"1","slug":"x","name":"Ünö"},{"id":"2","slug":"ünö"}])", "ÜNÖ", 1},
@@ -109,8 +109,8 @@ TEST(ProjectChoice, ReadsPastADeepRecord) {
   EXPECT_EQ(found->slug, "shop");
 }
 
-// More names may match than are held back: all are compared early, and the
-// choice is the same.
+// A long list of names that are not ASCII, one of them a Kelvin sign that
+// an ASCII argument matches.
 struct LongListCase {
   const char* name;
   std::string project;
@@ -139,7 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LongListCase{"name_near_the_end", "ünö 39999", 39999},
                     LongListCase{"slug_near_the_end", "S39999", 39999},
                     LongListCase{"id_near_the_end", "i39998", 39998},
-                    // Waits while the other names are ruled out at once.
                     LongListCase{"name_that_may_match_an_ascii_argument", "KELVIN", 20'000},
                     LongListCase{"nothing", "ünö 40000", no_project}),
     [](const testing::TestParamInfo<LongListCase>& info) { return info.param.name; });

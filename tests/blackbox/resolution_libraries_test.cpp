@@ -38,16 +38,14 @@ struct LibraryCase {
   const char* name;
   const char* list;
   std::string project;
-  bool loads;
 };
 
 void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
 
 class ResolutionLibraries : public testing::TestWithParam<LibraryCase> {};
 
-// Lower-casing ASCII needs no Unicode library; only a name with other
-// letters, on either side, loads it.
-TEST_P(ResolutionLibraries, LoadsTheUnicodeLibraryOnlyForOtherLetters) {
+// Names are lower-cased from the built-in table, whatever letters they hold.
+TEST_P(ResolutionLibraries, NeverLoadsTheUnicodeLibrary) {
   ScriptServer server;
   Reply list;
   list.body = GetParam().list;
@@ -56,17 +54,14 @@ TEST_P(ResolutionLibraries, LoadsTheUnicodeLibraryOnlyForOtherLetters) {
   deployment.body = R"({"status":"deployed","deployed_at":"t"})";
   server.script("GET", "/projects/p1/deployment", deployment);
   server.script("GET", "/projects/p2/deployment", deployment);
-  EXPECT_EQ(loads_unicode_library({"status", GetParam().project}, server.base_url()), GetParam().loads);
+  EXPECT_FALSE(loads_unicode_library({"status", GetParam().project}, server.base_url()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ResolutionLibraries,
-    testing::Values(LibraryCase{"id", plain_first, "p1", false},
-                    LibraryCase{"slug_in_capitals", accented_first, "SHOP", false},
-                    LibraryCase{"accented_argument", plain_first, "CAFÉ ÜNÖ", true},
-                    LibraryCase{"ascii_name_found_first", plain_first, "PLAIN", false},
-                    // The name pass lower-cases "Café Ünö" before it reaches "Plain".
-                    LibraryCase{"ascii_name_behind_an_accented_one", accented_first, "PLAIN", true}),
+    testing::Values(LibraryCase{"slug_in_capitals", accented_first, "SHOP"},
+                    LibraryCase{"accented_argument", plain_first, "CAFÉ ÜNÖ"},
+                    LibraryCase{"ascii_name_behind_an_accented_one", accented_first, "PLAIN"}),
     [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -17,11 +17,7 @@ void PrintTo(const LowerCase& c, std::ostream* os) { *os << c.name; }
 
 class ToLower : public testing::TestWithParam<LowerCase> {};
 
-TEST_P(ToLower, GivesDefaultLowerCase) {
-  std::optional<std::string> lowered = to_lower(GetParam().text);
-  ASSERT_TRUE(lowered.has_value()) << "Unicode library not loaded";
-  EXPECT_EQ(*lowered, GetParam().lowered);
-}
+TEST_P(ToLower, GivesDefaultLowerCase) { EXPECT_EQ(to_lower(GetParam().text), GetParam().lowered); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToLower,
@@ -41,7 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LowerCase{"capital_sharp_s", "\u1E9E", "ß"},
                     LowerCase{"final_sigma_kept", "\u03c2", "\u03c2"},
                     LowerCase{"cyrillic", "ПРОЕКТ", "проект"},
-                    LowerCase{"other_scripts_unchanged", "日本 😀", "日本 😀"}),
+                    LowerCase{"other_scripts_unchanged", "日本 😀", "日本 😀"},
+                    // Case-ignorable characters (an apostrophe, a combining
+                    // accent) between the letters do not change the context.
+                    LowerCase{"sigma_before_ignorable", "ΑΣ'", "α\u03c2'"},
+                    LowerCase{"sigma_before_ignorable_then_letter", "ΑΣ'Β", "ασ'β"},
+                    LowerCase{"sigma_after_ignorable_only", "'Σ", "'σ"},
+                    LowerCase{"sigma_after_combining_accent", "Α\u0301Σ", "α\u0301\u03c2"},
+                    // Bytes that are no UTF-8 are kept.
+                    LowerCase{"ill_formed_kept", "A\xff\xc3" "B", "a\xff\xc3" "b"}),
     [](const testing::TestParamInfo<LowerCase>& info) { return info.param.name; });
 
 TEST(ToLower, LongTextThatGrows) {
@@ -52,10 +56,6 @@ TEST(ToLower, LongTextThatGrows) {
     expected += "\u2C65";
   }
   EXPECT_EQ(to_lower(text), expected);
-}
-
-TEST(ToLower, NamesTheLibraryItLoads) {
-  EXPECT_TRUE(unicode_library_name().starts_with("libicuuc.so."));
 }
 
 }  // namespace
