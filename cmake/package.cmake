@@ -24,13 +24,12 @@ set(CPACK_PACKAGE_NAME velto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "velto")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Manage your Veltohub projects from the terminal")
+# The extended description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Manage your Veltohub projects from the terminal\n"
-    " velto signs in with a personal access token, lists your projects, shows a\n"
-    " project's deployment state, deploys and follows the deployment, reads or\n"
-    " follows logs, and edits environment variables. velto-sim, a local stand-in\n"
-    " for the service, is included for trying velto and testing scripts.")
-string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+    "velto signs in with a personal access token, lists your projects, shows a
+project's deployment state, deploys and follows the deployment, reads or
+follows logs, and edits environment variables. velto-sim, a local stand-in
+for the service, is included for trying velto and testing scripts.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "velto developers <velto@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -40,7 +40,8 @@ TEST_F(DebianPackage, NamesItsDependencies) {
   RunResult info = run_tool("/usr/bin/dpkg-deb", {"--info", package().string()});
   ASSERT_EQ(info.status, 0) << info.err;
   for (const char* field : {" Package: velto\n", " Version: " VELTO_PACKAGE_VERSION "\n", " Architecture: amd64\n",
-                            " Section: utils\n", " Maintainer: "}) {
+                            " Section: utils\n", " Maintainer: ",
+                            " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}) {
     EXPECT_NE(info.out.find(field), std::string::npos) << field << "\n" << info.out;
   }
   std::size_t depends = info.out.find(" Depends: ");
