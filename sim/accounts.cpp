@@ -1,5 +1,6 @@
 #include "accounts.h"
 
+#include <algorithm>
 #include <fstream>
 #include <strings.h>
 
@@ -23,6 +24,19 @@ Accounts make_accounts(const std::vector<std::string>& tokens) {
   Accounts accounts;
   for (const auto& token : tokens) accounts.by_token[token] = demo_account();
   return accounts;
+}
+
+bool add_account(Accounts& accounts, const std::string& token, const std::string& name) {
+  const std::size_t set = project_sets(accounts);
+  const std::string number = std::to_string(set + 1);
+  return accounts.by_token.emplace(token, Account{"acc_" + number, name, "user" + number + "@example.com", set})
+      .second;
+}
+
+std::size_t project_sets(const Accounts& accounts) {
+  std::size_t sets = 1;
+  for (const auto& [token, account] : accounts.by_token) sets = std::max(sets, account.projects + 1);
+  return sets;
 }
 
 std::optional<Account> account_for_header(const Accounts& accounts, const std::string& header) {

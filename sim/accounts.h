@@ -14,10 +14,11 @@ struct Account {
   std::string id;
   std::string name;
   std::string email;
+  std::size_t projects = 0;  // which set of projects it owns; 0 is the demo account's
 };
 
-// Every accepted token signs in as the one demo account: the simulator keeps a
-// single set of projects.
+// Every token of --token and --tokens-file signs in as the demo account;
+// each --account has a token and a set of projects of its own.
 struct Accounts {
   std::map<std::string, Account> by_token;
 };
@@ -25,6 +26,13 @@ struct Accounts {
 Account demo_account();
 
 Accounts make_accounts(const std::vector<std::string>& tokens);
+
+// Adds an account of its own, with the next set of projects; false when the
+// token already signs in to an account.
+bool add_account(Accounts& accounts, const std::string& token, const std::string& name);
+
+// How many sets of projects the accounts own.
+std::size_t project_sets(const Accounts& accounts);
 
 // The account of an "Authorization" header value, if it carries a known
 // bearer token.

@@ -105,13 +105,13 @@ void advance(Project& project, Millis now) {
 }
 
 const Deployment& start_deployment(Project& project, std::string id, std::string trigger,
-                                   Millis now, Millis step_ms) {
+                                   Millis now, Millis step_ms, std::optional<std::string> error) {
   Deployment deployment;
   deployment.id = std::move(id);
   deployment.trigger = std::move(trigger);
   deployment.started_ms = now;
   deployment.step_ms = step_ms;
-  deployment.error = project.build_failure;
+  deployment.error = std::move(error);
   project.deployment = std::move(deployment);
   advance(project, now);
   return *project.deployment;

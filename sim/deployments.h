@@ -29,10 +29,10 @@ std::optional<Millis> last_deployed_ms(const Project& project, Millis now);
 // version. Bounded: the log never holds more than max_log_lines.
 void advance(Project& project, Millis now);
 
-// Replaces the project's deployment with a new one starting at `now`.
-// The caller has advanced the project to `now` and checked that no
-// deployment is running.
+// Replaces the project's deployment with a new one starting at `now`, which
+// fails with `error` when there is one. The caller has advanced the project
+// to `now` and checked that no deployment is running.
 const Deployment& start_deployment(Project& project, std::string id, std::string trigger,
-                                   Millis now, Millis step_ms);
+                                   Millis now, Millis step_ms, std::optional<std::string> error);
 
 }  // namespace velto::sim

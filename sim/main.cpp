@@ -54,6 +54,31 @@ std::vector<Project> seeded_projects(const SimOptions& options) {
   return projects;
 }
 
+// Another account's projects: seeded as at a first start, never saved.
+bool fill_account_state(const SimOptions& options, SimState& state) {
+  state.step_ms = options.step_ms;
+  state.projects = seeded_projects(options);
+  return !index_projects(state);
+}
+
+// Each named project's next deployment fails, in every set that has it.
+bool mark_failing_deployments(const SimOptions& options, ProjectSets& states) {
+  for (const std::string& name : options.fail_next_deploy) {
+    bool found = false;
+    for (SimState& state : states) {
+      if (auto id = project_id_for(state, name)) {
+        state.fail_next_deploy.insert(*id);
+        found = true;
+      }
+    }
+    if (!found) {
+      std::fprintf(stderr, "velto-sim: --fail-next-deploy: there is no project '%s'\n", name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 // Loads the state file when there is one, and seeds otherwise.
 bool fill_state(const SimOptions& options, SimState& state) {
   state.step_ms = options.step_ms;
@@ -114,10 +139,21 @@ int main(int argc, char** argv) {
 
   const auto tokens = collect_tokens(options);
   if (!tokens) return exit_failure;
-  const Accounts accounts = make_accounts(*tokens);
+  Accounts accounts = make_accounts(*tokens);
+  for (const ExtraAccount& extra : options.accounts) {
+    if (!add_account(accounts, extra.token, extra.name)) {
+      std::fprintf(stderr, "velto-sim: the token of --account '%s' is already in use\n", extra.name.c_str());
+      return exit_failure;
+    }
+  }
 
-  SimState state;
-  if (!fill_state(options, state)) return exit_failure;
+  ProjectSets states(project_sets(accounts));
+  if (!fill_state(options, states.front())) return exit_failure;
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    if (!fill_account_state(options, states[i])) return exit_failure;
+  }
+  if (!mark_failing_deployments(options, states)) return exit_failure;
+  const SimState& state = states.front();
 
   if (options.tokens.empty() && options.token_files.empty()) {
     std::fprintf(stderr, "velto-sim: %zu projects; accepting the demo token %s\n",
@@ -126,5 +162,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velto-sim: %zu projects; accepting %zu token(s)\n",
                  state.projects.size(), accounts.by_token.size());
   }
-  return serve(options, state, accounts);
+  return serve(options, states, accounts);
 }

@@ -2,6 +2,7 @@
 
 #include "accounts.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velto::sim {
@@ -9,7 +10,7 @@ namespace velto::sim {
 namespace {
 
 template <class N>
-std::optional<N> parse_number(const std::string& text, N min, N max) {
+std::optional<N> parse_number(std::string_view text, N min, N max) {
   N value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -29,38 +30,127 @@ Option split(const std::string& arg) {
   return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
+const SimOptionSpec* find_option(std::string_view name) {
+  const auto& table = sim_option_table();
+  auto it = std::find_if(table.begin(), table.end(), [name](const SimOptionSpec& o) { return o.name == name; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+// The first word of `text` and the rest after one space.
+std::pair<std::string, std::string> first_word(const std::string& text) {
+  auto space = text.find(' ');
+  if (space == std::string::npos) return {text, {}};
+  return {text.substr(0, space), text.substr(space + 1)};
+}
+
+// "GET /projects": a method in capitals and a path from "/".
+std::optional<RouteKey> parse_route(const std::string& text) {
+  auto [method, path] = first_word(text);
+  const bool method_ok = !method.empty() && std::all_of(method.begin(), method.end(), [](char c) {
+    return c >= 'A' && c <= 'Z';
+  });
+  if (!method_ok || !path.starts_with('/') || path.find_first_of(" ?") != std::string::npos) return std::nullopt;
+  return RouteKey{method, path};
+}
+
+// "GET /projects 503 {"error":"down"}": a route, a status and the body,
+// which may be empty.
+std::optional<CannedAnswer> parse_answer(const std::string& text) {
+  auto [method, after_method] = first_word(text);
+  auto [path, after_path] = first_word(after_method);
+  auto [status_text, body] = first_word(after_path);
+  auto route = parse_route(method + " " + path);
+  auto status = parse_number<int>(status_text, 100, 599);
+  if (!route || !status) return std::nullopt;
+  return CannedAnswer{*route, *status, body};
+}
+
+// Help texts are wrapped to 80 columns, indented under the column of the
+// first line's text.
+constexpr std::size_t help_column = 30;
+constexpr std::size_t line_width = 80;
+
+std::string option_rows() {
+  std::string rows;
+  for (const SimOptionSpec& option : sim_option_table()) {
+    std::string line = "  " + std::string(option.name);
+    if (!option.placeholder.empty()) line += " " + std::string(option.placeholder);
+    if (line.size() + 2 > help_column) {
+      rows += line + "\n";
+      line.clear();
+    }
+    std::string help = option.help;
+    if (option.repeatable) help += " (repeatable)";
+    std::size_t start = 0;
+    while (start < help.size()) {
+      line.resize(help_column, ' ');
+      std::size_t room = line_width - help_column;
+      std::size_t end = help.size();
+      if (end - start > room) {
+        end = help.rfind(' ', start + room);
+        if (end == std::string::npos || end <= start) end = std::min(help.size(), start + room);
+      }
+      line += help.substr(start, end - start);
+      rows += line + "\n";
+      line.clear();
+      start = end < help.size() && help[end] == ' ' ? end + 1 : end;
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
+const std::vector<SimOptionSpec>& sim_option_table() {
+  static const std::vector<SimOptionSpec> table = {
+      {"--host", "HOST", "address to listen on (default 127.0.0.1)"},
+      {"--port", "PORT", "port to listen on; 0 picks a free one (default 0)"},
+      {"--token", "TOKEN", "accept this access token", true},
+      {"--tokens-file", "FILE",
+       "accept the tokens in FILE, one per line; without --token and --tokens-file the demo token " +
+           std::string(demo_token) + " is accepted",
+       true},
+      {"--account", "'TOKEN NAME'",
+       "add an account called NAME that signs in with TOKEN and has projects of its own: the same "
+       "projects as the demo account at start, changed and deployed apart from them and not kept in the "
+       "--state file",
+       true},
+      {"--seed-projects", "N", "add N generated projects (up to 1000000)"},
+      {"--no-demo-projects", "", "start without the demo projects"},
+      {"--step-ms", "MS", "duration of each deployment stage (default 1500)"},
+      {"--latency-ms", "MS", "delay every answer by MS milliseconds (default 0)"},
+      {"--fail-next-deploy", "PROJECT",
+       "make the next deployment of PROJECT (its id or slug) fail at the end of its build", true},
+      {"--answer", "'METHOD PATH STATUS BODY'",
+       "answer METHOD PATH (without its query) with STATUS and BODY instead of the service, once the "
+       "token is accepted",
+       true},
+      {"--cut-off", "'METHOD PATH'",
+       "cut the body of the answer to METHOD PATH off half way: its length is announced in full, half "
+       "of it is sent and the connection closed",
+       true},
+      {"--state", "FILE",
+       "keep projects, variables, deployments and logs in FILE: loaded at start when it exists, saved "
+       "after each change"},
+      {"--cert", "FILE", "serve HTTPS with this PEM certificate (needs --key)"},
+      {"--key", "FILE", "the PEM private key for --cert"},
+      {"--verbose", "", "log each request on standard error"},
+      {"--help", "", "show this help and exit"},
+      {"--version", "", "show the version and exit"},
+  };
+  return table;
+}
+
 std::string usage_text() {
-  return std::string(
-             "Usage: velto-sim [OPTIONS]\n"
-             "\n"
-             "A local stand-in for the Veltohub service: the same JSON API, a demo account\n"
-             "and demo projects whose deployments run through their stages in a few seconds.\n"
-             "When ready it prints its base URL on the first line of standard output.\n"
-             "\n"
-             "Options:\n"
-             "  --host HOST           address to listen on (default 127.0.0.1)\n"
-             "  --port PORT           port to listen on; 0 picks a free one (default 0)\n"
-             "  --token TOKEN         accept this access token (repeatable)\n"
-             "  --tokens-file FILE    accept the tokens in FILE, one per line (repeatable)\n"
-             "                        Without --token and --tokens-file the demo token\n"
-             "                        ") +
-         demo_token +
-         " is accepted.\n"
-         "  --seed-projects N     add N generated projects (up to 1000000)\n"
-         "  --no-demo-projects    start without the demo projects\n"
-         "  --step-ms MS          duration of each deployment stage (default 1500)\n"
-         "  --latency-ms MS       delay every answer by MS milliseconds (default 0)\n"
-         "  --state FILE          keep projects, variables, deployments and logs in FILE:\n"
-         "                        loaded at start when it exists, saved after each change\n"
-         "  --cert FILE           serve HTTPS with this PEM certificate (needs --key)\n"
-         "  --key FILE            the PEM private key for --cert\n"
-         "  --verbose             log each request on standard error\n"
-         "  --help                show this help and exit\n"
-         "  --version             show the version and exit\n"
-         "\n"
-         "Stop it with Ctrl-C or SIGTERM; it then saves the state file and exits with 0.\n";
+  std::string text = "Usage: velto-sim [OPTIONS]\n\n";
+  // The description, wrapped like the help texts but from the margin.
+  std::string_view rest = sim_description;
+  while (!rest.empty()) {
+    std::size_t end = rest.size() <= line_width - 2 ? rest.size() : rest.rfind(' ', line_width - 2);
+    text += std::string(rest.substr(0, end)) + "\n";
+    rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+  }
+  return text + "\nOptions:\n" + option_rows() + "\n" + std::string(sim_stopping) + "\n";
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
@@ -72,58 +162,63 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
-    auto flag_only = [&]() { return !opt.inline_value; };
+    const std::string& name = opt.name == "-h" ? "--help" : opt.name;
+    const SimOptionSpec* spec = find_option(name);
+    if (spec == nullptr) {
+      if (args[i].rfind('-', 0) != 0) return UsageError{"unexpected argument '" + args[i] + "'"};
+      return UsageError{"unknown option '" + args[i] + "'"};
+    }
 
-    if (opt.name == "--help" || opt.name == "-h") {
-      if (!flag_only()) return UsageError{"option '--help' takes no value"};
-      return ShowHelp{};
-    }
-    if (opt.name == "--version") {
-      if (!flag_only()) return UsageError{"option '--version' takes no value"};
-      return ShowVersion{};
-    }
-    if (opt.name == "--verbose" || opt.name == "--no-demo-projects") {
-      if (!flag_only()) return UsageError{"option '" + opt.name + "' takes no value"};
-      if (opt.name == "--verbose") options.request_log = RequestLog::on;
+    if (spec->placeholder.empty()) {
+      if (opt.inline_value) return UsageError{"option '" + name + "' takes no value"};
+      if (name == "--help") return ShowHelp{};
+      if (name == "--version") return ShowVersion{};
+      if (name == "--verbose") options.request_log = RequestLog::on;
       else options.demo_projects = DemoProjects::skip;
       continue;
     }
 
-    const bool known = opt.name == "--host" || opt.name == "--port" || opt.name == "--token" ||
-                       opt.name == "--tokens-file" || opt.name == "--seed-projects" ||
-                       opt.name == "--step-ms" || opt.name == "--latency-ms" ||
-                       opt.name == "--state" || opt.name == "--cert" || opt.name == "--key";
-    if (!known && args[i].rfind('-', 0) != 0) {
-      return UsageError{"unexpected argument '" + args[i] + "'"};
-    }
-    if (!known) return UsageError{"unknown option '" + args[i] + "'"};
     const auto v = value();
-    if (!v || v->empty()) return UsageError{"option '" + opt.name + "' needs a value"};
+    if (!v || v->empty()) return UsageError{"option '" + name + "' needs a value"};
 
     auto bad_value = [&](const char* what) {
-      return UsageError{"option '" + opt.name + "' needs " + what + ", not '" + *v + "'"};
+      return UsageError{"option '" + name + "' needs " + what + ", not '" + *v + "'"};
     };
-    if (opt.name == "--host") {
+    if (name == "--host") {
       options.host = *v;
-    } else if (opt.name == "--port") {
+    } else if (name == "--port") {
       auto n = parse_number<int>(*v, 0, 65535);
       if (!n) return bad_value("a port number from 0 to 65535");
       options.port = *n;
-    } else if (opt.name == "--token") {
+    } else if (name == "--token") {
       options.tokens.push_back(*v);
-    } else if (opt.name == "--tokens-file") {
+    } else if (name == "--tokens-file") {
       options.token_files.push_back(*v);
-    } else if (opt.name == "--seed-projects") {
+    } else if (name == "--seed-projects") {
       auto n = parse_number<std::size_t>(*v, 0, 1000000);
       if (!n) return bad_value("a count from 0 to 1000000");
       options.seed_projects = *n;
-    } else if (opt.name == "--step-ms" || opt.name == "--latency-ms") {
+    } else if (name == "--step-ms" || name == "--latency-ms") {
       auto n = parse_number<Millis>(*v, 0, 3600 * 1000);
       if (!n) return bad_value("milliseconds from 0 to 3600000");
-      (opt.name == "--step-ms" ? options.step_ms : options.latency_ms) = *n;
-    } else if (opt.name == "--state") {
+      (name == "--step-ms" ? options.step_ms : options.latency_ms) = *n;
+    } else if (name == "--account") {
+      auto [token, account_name] = first_word(*v);
+      if (account_name.empty()) return bad_value("'TOKEN NAME'");
+      options.accounts.push_back({token, account_name});
+    } else if (name == "--fail-next-deploy") {
+      options.fail_next_deploy.push_back(*v);
+    } else if (name == "--answer") {
+      auto answer = parse_answer(*v);
+      if (!answer) return bad_value("'METHOD PATH STATUS BODY' with a status from 100 to 599");
+      options.answers.push_back(std::move(*answer));
+    } else if (name == "--cut-off") {
+      auto route = parse_route(*v);
+      if (!route) return bad_value("'METHOD PATH'");
+      options.cut_off.push_back(std::move(*route));
+    } else if (name == "--state") {
       options.state_file = *v;
-    } else if (opt.name == "--cert") {
+    } else if (name == "--cert") {
       options.cert_file = *v;
     } else {
       options.key_file = *v;

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 namespace velto::sim {
@@ -42,36 +44,81 @@ std::string default_error_text(int status) {
   }
 }
 
-void install_account_routes(Server& server, const Accounts& accounts) {
-  server.Get("/cli/whoami", [&accounts](const Request& req, Response& res) {
+bool is_route(const Request& req, const RouteKey& route) {
+  return req.method == route.method && req.path == route.path;
+}
+
+// Announces the whole body but sends only its first half, then closes the
+// connection: an answer that breaks off.
+void cut_body_off(Response& res) {
+  auto body = std::make_shared<std::string>(std::move(res.body));
+  std::string type = res.get_header_value("Content-Type");
+  res.body.clear();
+  res.headers.erase("Content-Type");
+  res.set_content_provider(body->size(), type,
+                           [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             const std::size_t half = body->size() / 2;
+                             if (offset >= half) return false;
+                             sink.write(body->data() + offset, std::min(length, half - offset));
+                             return true;
+                           });
+}
+
+// Route handlers are wrapped in this, so that any of their answers can be cut off.
+using Wrap = std::function<Server::Handler(Server::Handler)>;
+
+Wrap cut_off_wrapper(const std::vector<RouteKey>& cut_off) {
+  return [cut_off](Server::Handler handler) -> Server::Handler {
+    return [cut_off, handler = std::move(handler)](const Request& req, Response& res) {
+      handler(req, res);
+      for (const RouteKey& route : cut_off) {
+        if (is_route(req, route)) return cut_body_off(res);
+      }
+    };
+  };
+}
+
+void install_account_routes(Server& server, const Accounts& accounts, const Wrap& wrap) {
+  server.Get("/cli/whoami", wrap([&accounts](const Request& req, Response& res) {
     // The pre-routing check has already accepted this header.
     const auto account = account_for_header(accounts, req.get_header_value("Authorization"));
     if (!account) return send_error(res, 401, "invalid token");
     send_json(res, 200, {{"id", account->id}, {"name", account->name}, {"email", account->email}});
-  });
+  }));
 }
 
-void install_project_routes(Server& server, SimState& state) {
-  server.Get("/projects", [&state](const Request&, Response& res) {
+// The projects of the account whose token the request carries; the
+// pre-routing check has accepted the token.
+SimState& state_for(const Request& req, const Accounts& accounts, ProjectSets& states) {
+  auto account = account_for_header(accounts, req.get_header_value("Authorization"));
+  return states.at(account ? account->projects : 0);
+}
+
+void install_project_routes(Server& server, ProjectSets& states, const Accounts& accounts, const Wrap& wrap) {
+  server.Get("/projects", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     res.status = 200;
     res.set_content(projects_text(state), "application/json");
-  });
+  }));
 
-  server.Get(R"(/projects/([^/]+)/deployment)", [&state](const Request& req, Response& res) {
+  server.Get(R"(/projects/([^/]+)/deployment)", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     auto body = deployment_json(state, req.matches[1].str());
     if (!body) return send_project_not_found(res);
     send_json(res, 200, *body);
-  });
+  }));
 
-  server.Post(R"(/projects/([^/]+)/deploy)", [&state](const Request& req, Response& res) {
+  server.Post(R"(/projects/([^/]+)/deploy)", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     auto trigger = parse_deploy_body(req.body);
     if (auto* bad = std::get_if<BadRequest>(&trigger)) return send_error(res, 400, bad->message);
     auto outcome = deploy(state, req.matches[1].str(), std::get<std::string>(trigger));
     if (!outcome) return send_project_not_found(res);
     send_json(res, outcome->deduped == Deduped::yes ? 200 : 202, outcome->body);
-  });
+  }));
 
-  server.Get(R"(/projects/([^/]+)/logs)", [&state](const Request& req, Response& res) {
+  server.Get(R"(/projects/([^/]+)/logs)", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     std::string lines_text;
     const bool has_lines = req.has_param("lines");
     if (has_lines) lines_text = req.get_param_value("lines");
@@ -80,15 +127,17 @@ void install_project_routes(Server& server, SimState& state) {
     auto body = logs_json(state, req.matches[1].str(), std::get<std::size_t>(lines));
     if (!body) return send_project_not_found(res);
     send_json(res, 200, *body);
-  });
+  }));
 
-  server.Get(R"(/projects/([^/]+)/env)", [&state](const Request& req, Response& res) {
+  server.Get(R"(/projects/([^/]+)/env)", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     auto body = env_json(state, req.matches[1].str());
     if (!body) return send_project_not_found(res);
     send_json(res, 200, *body);
-  });
+  }));
 
-  server.Put(R"(/projects/([^/]+)/env)", [&state](const Request& req, Response& res) {
+  server.Put(R"(/projects/([^/]+)/env)", wrap([&](const Request& req, Response& res) {
+    SimState& state = state_for(req, accounts, states);
     auto vars = parse_env_body(req.body);
     if (auto* bad = std::get_if<BadRequest>(&vars)) return send_error(res, 400, bad->message);
     auto& list = std::get<std::vector<EnvVar>>(vars);
@@ -96,19 +145,28 @@ void install_project_routes(Server& server, SimState& state) {
       return send_project_not_found(res);
     }
     send_json(res, 200, {{"ok", true}});
-  });
+  }));
 }
 
 }  // namespace
 
-void install_routes(Server& server, SimState& state, const Accounts& accounts,
+void install_routes(Server& server, ProjectSets& states, const Accounts& accounts,
                     RouteOptions options) {
   server.set_payload_max_length(max_body_bytes);
 
-  server.set_pre_routing_handler([&accounts, options](const Request& req, Response& res) {
+  const Wrap wrap = cut_off_wrapper(options.cut_off);
+  server.set_pre_routing_handler([&accounts, options, wrap](const Request& req, Response& res) {
     if (options.latency.count() > 0) std::this_thread::sleep_for(options.latency);
     if (!account_for_header(accounts, req.get_header_value("Authorization"))) {
       send_error(res, 401, "invalid token");
+      return Server::HandlerResponse::Handled;
+    }
+    for (const CannedAnswer& answer : options.answers) {
+      if (!is_route(req, answer.route)) continue;
+      wrap([&answer](const Request&, Response& canned) {
+        canned.status = answer.status;
+        canned.set_content(answer.body, "application/json");
+      })(req, res);
       return Server::HandlerResponse::Handled;
     }
     return Server::HandlerResponse::Unhandled;
@@ -117,7 +175,7 @@ void install_routes(Server& server, SimState& state, const Accounts& accounts,
   // Every error answer is JSON, also those the HTTP layer produces itself.
   server.set_error_handler(
       Server::HandlerWithResponse([](const Request&, Response& res) {
-        if (!res.body.empty()) return Server::HandlerResponse::Unhandled;
+        if (!res.body.empty() || res.content_length_ > 0) return Server::HandlerResponse::Unhandled;
         send_error(res, res.status, default_error_text(res.status));
         return Server::HandlerResponse::Handled;
       }));
@@ -133,8 +191,8 @@ void install_routes(Server& server, SimState& state, const Accounts& accounts,
     });
   }
 
-  install_account_routes(server, accounts);
-  install_project_routes(server, state);
+  install_account_routes(server, accounts, wrap);
+  install_project_routes(server, states, accounts, wrap);
 }
 
 }  // namespace velto::sim

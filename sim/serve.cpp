@@ -46,7 +46,7 @@ void block_stop_signals() {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-int serve(const SimOptions& options, SimState& state, const Accounts& accounts) {
+int serve(const SimOptions& options, ProjectSets& states, const Accounts& accounts) {
   // A client that hangs up mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   block_stop_signals();
@@ -64,8 +64,9 @@ int serve(const SimOptions& options, SimState& state, const Accounts& accounts) 
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
-  install_routes(*server, state, accounts,
-                 {std::chrono::milliseconds(options.latency_ms), options.request_log});
+  install_routes(*server, states, accounts,
+                 {std::chrono::milliseconds(options.latency_ms), options.request_log, options.answers,
+                  options.cut_off});
 
   int port = options.port;
   const bool bound = port == 0 ? (port = server->bind_to_any_port(options.host)) > 0
@@ -101,7 +102,7 @@ int serve(const SimOptions& options, SimState& state, const Accounts& accounts) 
   if (!stop_requested) pthread_kill(watcher.native_handle(), SIGTERM);
   watcher.join();
 
-  save_state(state);
+  for (SimState& state : states) save_state(state);
   if (!listened && !stop_requested) {
     std::fprintf(stderr, "velto-sim: the server stopped unexpectedly\n");
     return 1;

@@ -13,6 +13,6 @@ void block_stop_signals();
 
 // Listens, prints the base URL on standard output, serves until SIGINT or
 // SIGTERM, then saves the state. Returns the process exit status.
-int serve(const SimOptions& options, SimState& state, const Accounts& accounts);
+int serve(const SimOptions& options, ProjectSets& states, const Accounts& accounts);
 
 }  // namespace velto::sim

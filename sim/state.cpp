@@ -43,6 +43,14 @@ std::optional<std::string> index_projects(SimState& state) {
   return std::nullopt;
 }
 
+std::optional<std::string> project_id_for(const SimState& state, const std::string& id_or_slug) {
+  if (state.by_id.contains(id_or_slug)) return id_or_slug;
+  for (const Project& project : state.projects) {
+    if (project.slug == id_or_slug) return project.id;
+  }
+  return std::nullopt;
+}
+
 std::string projects_text(SimState& state) {
   std::lock_guard lock(state.mutex);
   const Millis now = now_ms();
@@ -136,8 +144,10 @@ std::optional<DeployOutcome> deploy(SimState& state, const std::string& id,
                                         {"id", d.id},
                                         {"status", stage_name(stage_at(d, now))}}};
   }
+  std::optional<std::string> error = project->build_failure;
+  if (state.fail_next_deploy.erase(id) > 0) error = failure_on_request;
   const Deployment& d = start_deployment(*project, new_deployment_id(state), trigger, now,
-                                         state.step_ms);
+                                         state.step_ms, std::move(error));
   save_locked(state);
   return DeployOutcome{Deduped::no, {{"deduped", false},
                                      {"id", d.id},

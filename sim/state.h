@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +25,19 @@ struct SimState {
   Millis step_ms = 1500;
   std::optional<std::string> state_file;
   std::mt19937_64 random{std::random_device{}()};
+  // Ids of projects whose next deployment fails, whatever their build does.
+  std::set<std::string> fail_next_deploy;
 };
+
+// One SimState per set of projects, indexed by Account::projects; a deque, as
+// a SimState cannot move.
+using ProjectSets = std::deque<SimState>;
+
+// The error of a deployment made to fail on request.
+inline constexpr const char* failure_on_request = "build failed: made to fail by --fail-next-deploy";
+
+// The id of the project with this id or slug, if there is one.
+std::optional<std::string> project_id_for(const SimState& state, const std::string& id_or_slug);
 
 // Rebuilds the id index; returns the first duplicated id, if any.
 std::optional<std::string> index_projects(SimState& state);

@@ -6,12 +6,15 @@
 
 namespace velto {
 
-void failure_exit(std::string_view message) {
+void failure_exit(std::string_view message) { failure_exit(message, {}); }
+
+void failure_exit(std::string_view message, std::string_view trailing_lines) {
   platform::flush_stdout();
-  std::string line = "error: ";
-  line.append(message);
-  line += '\n';
-  platform::write_stderr(line);
+  std::string text = "error: ";
+  text.append(message);
+  text += '\n';
+  text.append(trailing_lines);
+  platform::write_stderr(text);
   platform::exit_process(1);
 }
 

@@ -8,4 +8,8 @@ namespace velto {
 // Standard output is flushed first, so results already printed stay visible.
 [[noreturn]] void failure_exit(std::string_view message);
 
+// The same, then `trailing_lines` (complete lines) after the message: the
+// debug trace's cause of a failure.
+[[noreturn]] void failure_exit(std::string_view message, std::string_view trailing_lines);
+
 }  // namespace velto

@@ -1,12 +1,15 @@
 #include "api/api_request.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
 #include <variant>
 
+#include "api/debug_trace.h"
 #include "failure_exit.h"
 #include "platform/http.h"
+#include "platform/output.h"
 
 namespace velto {
 
@@ -52,12 +55,25 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
   }
   request.body_sink = std::move(body_sink);
 
+  const bool tracing = debug_trace_requested();
+  ExchangeRecord record{method, request.url};
+  if (tracing && request.body_sink) {
+    request.body_sink = [&record, sink = std::move(request.body_sink)](std::string_view piece) {
+      record.streamed_bytes += piece.size();
+      sink(piece);
+    };
+  }
+  const auto started = std::chrono::steady_clock::now();
   platform::HttpOutcome outcome = platform::send_http_request(request);
+  if (tracing) {
+    record.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    platform::write_stderr(trace_line(record, outcome));
+  }
   if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
     if (failure->kind == platform::HttpFailureKind::library_unavailable) {
       failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    failure_exit(unreachable_message);
+    failure_exit(unreachable_message, tracing ? cause_line(failure->detail) : std::string());
   }
 
   auto& response = std::get<platform::HttpResponse>(outcome);
@@ -72,7 +88,9 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
   }
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
-  if (!response.body_complete) failure_exit(unreachable_message);
+  if (!response.body_complete) {
+    failure_exit(unreachable_message, tracing ? cause_line(response.cut_off_cause) : std::string());
+  }
   return std::move(response);
 }
 

@@ -40,6 +40,7 @@ struct HttpResponse {
   std::string body;
   bool body_complete = true;    // false when the body was cut off
   bool body_too_large = false;  // the body would not fit max_held_body_bytes
+  std::string cut_off_cause;    // body_complete false: why, in the library's words
 };
 
 enum class HttpFailureKind {
@@ -55,7 +56,9 @@ enum class HttpFailureKind {
 struct HttpFailure {
   HttpFailureKind kind = HttpFailureKind::no_response;
   std::string library;  // library_unavailable: the library's file name
-  std::string detail;   // library_unavailable: why it could not be used
+  // Why: for library_unavailable, why it could not be used; for no_response,
+  // the cause in the HTTP library's own words ("Could not resolve host: …").
+  std::string detail;
 };
 
 using HttpOutcome = std::variant<HttpResponse, HttpFailure>;

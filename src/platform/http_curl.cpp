@@ -113,7 +113,26 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-HttpFailure no_response() { return HttpFailure{HttpFailureKind::no_response, {}, {}}; }
+HttpFailure no_response(std::string cause) {
+  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause)};
+}
+
+// A URL or header that is never handed to libcurl still gets a cause in
+// libcurl's words, those of CURLE_URL_MALFORMAT and CURLE_UNSUPPORTED_PROTOCOL.
+HttpFailure unsendable(const HttpRequest& request) {
+  if (request.url.find("://") == std::string::npos || request.url.find('\0') != std::string::npos) {
+    return no_response("URL using bad/illegal format or missing URL");
+  }
+  if (!is_absolute_http_url(request.url)) return no_response("Unsupported protocol");
+  return no_response("the request holds a character that cannot be sent");
+}
+
+// libcurl's message for a failed transfer: its error buffer names the host
+// or port where it has one, its code's text otherwise.
+std::string cause_of(const CurlLibrary& curl, CURLcode code, const char* error_buffer) {
+  if (error_buffer[0] != '\0') return error_buffer;
+  return curl.easy_strerror(code);
+}
 
 HttpFailure library_unavailable(std::string detail) {
   return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail)};
@@ -203,15 +222,17 @@ void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<
 }  // namespace
 
 HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!is_absolute_http_url(request.url) || !is_method(request.method)) return no_response();
+  if (!is_absolute_http_url(request.url) || !is_method(request.method)) return unsendable(request);
   for (const HttpHeader& header : request.headers) {
-    if (!is_sendable(header)) return no_response();
+    if (!is_sendable(header)) return unsendable(request);
   }
 
   const CurlLoad& load = curl_library();
   if (!load.library) return library_unavailable(load.error);
   const CurlLibrary& curl = *load.library;
 
+  // Declared first, so that it outlives the handle that writes to it.
+  char error_buffer[CURL_ERROR_SIZE] = {};
   EasyRequest easy(curl);
   if (easy.handle() == nullptr) return library_unavailable("no request handle could be created");
 
@@ -243,6 +264,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));
   easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+  easy.set(CURLOPT_ERRORBUFFER, static_cast<char*>(error_buffer));
 
   if (request.body) {
     easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
@@ -260,7 +282,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   }
   // A large body would otherwise wait for "100 Continue" first.
   headers_built = headers_built && easy.add_header("Expect:");
-  if (!headers_built) return no_response();
+  if (!headers_built) return no_response("the request headers could not be built");
   easy.set(CURLOPT_HTTPHEADER, static_cast<void*>(easy.headers()));
 
   if (easy.refused()) return library_unavailable(*easy.refused());
@@ -269,20 +291,24 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   // libcurl takes a connection closed in the middle of the headers for their
   // end; an answer whose headers never ended is no answer.
   const ResponseHead& head = transfer.head;
-  if (!head.complete) return no_response();
+  if (!head.complete) {
+    if (code == CURLE_OK) return no_response("the answer ended before its headers did");
+    return no_response(cause_of(curl, code, error_buffer));
+  }
   if (code == CURLE_OK) {
     long status = 0;
     curl.easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &status);
-    if (status == 0) return no_response();
-    return HttpResponse{status, std::move(transfer.body), true};
+    if (status == 0) return no_response("the answer has no status");
+    return HttpResponse{status, std::move(transfer.body), true, false, {}};
   }
   // A failure after the complete headers of the final response still leaves
   // an answer: its status with a body that was cut off.
   if (head.status >= 200 && !follows_on(head)) {
-    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true};
-    return HttpResponse{head.status, std::move(transfer.body), false};
+    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true, {}};
+    return HttpResponse{head.status, std::move(transfer.body), false, false,
+                        cause_of(curl, code, error_buffer)};
   }
-  return no_response();
+  return no_response(cause_of(curl, code, error_buffer));
 }
 
 }  // namespace velto::platform

@@ -10,11 +10,22 @@
 
 namespace velto::test {
 
-SimProcess::SimProcess(const std::vector<std::string>& options) {
+namespace {
+
+std::string built_sim() {
 #ifndef VELTO_SIM_BINARY
   throw std::runtime_error("velto-sim was not built");
 #else
-  std::vector<std::string> words{VELTO_SIM_BINARY, "--port", "0"};
+  return VELTO_SIM_BINARY;
+#endif
+}
+
+}  // namespace
+
+SimProcess::SimProcess(const std::vector<std::string>& options) : SimProcess(built_sim(), options) {}
+
+SimProcess::SimProcess(const std::string& program, const std::vector<std::string>& options) {
+  std::vector<std::string> words{program, "--port", "0"};
   words.insert(words.end(), options.begin(), options.end());
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -27,7 +38,6 @@ SimProcess::SimProcess(const std::vector<std::string>& options) {
   while (::read(out[0], &c, 1) == 1 && c != '\n') base_url_ += c;
   ::close(out[0]);
   if (base_url_.empty()) throw std::runtime_error("velto-sim did not start");
-#endif
 }
 
 SimProcess::~SimProcess() {

@@ -14,6 +14,8 @@ namespace velto::test {
 class SimProcess {
  public:
   explicit SimProcess(const std::vector<std::string>& options = {});
+  // The simulator at `program` instead of the one built with the tests.
+  SimProcess(const std::string& program, const std::vector<std::string>& options);
   ~SimProcess();
   SimProcess(const SimProcess&) = delete;
   SimProcess& operator=(const SimProcess&) = delete;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/http.h"
+
+namespace velto {
+
+// VELTO_DEBUG set to anything but the empty text or "0" turns on a trace of
+// every request on standard error. Unset, a run writes exactly what it
+// would write without the trace.
+bool debug_trace_requested();
+
+// The URL as the trace shows it: a user name or password in it (before an
+// "@" in the authority) is replaced by "***".
+std::string url_for_trace(std::string_view url);
+
+struct ExchangeRecord {
+  std::string_view method;
+  std::string_view url;
+  std::chrono::milliseconds elapsed{0};
+  std::size_t streamed_bytes = 0;  // body bytes handed to a body sink
+};
+
+// One line per request, "debug: GET {url} -> 200, 512 bytes, 3 ms" or
+// "debug: GET {url} -> no response, 3 ms". Never a header: the token stays out.
+std::string trace_line(const ExchangeRecord& record, const platform::HttpOutcome& outcome);
+
+// The line that follows the usual message of a failed request, naming its
+// cause in the HTTP library's words.
+std::string cause_line(std::string_view cause);
+
+}  // namespace velto

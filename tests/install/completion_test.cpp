@@ -1,0 +1,134 @@
+// The generated completion scripts, loaded by each shell and asked to
+// complete a command line as a user's TAB would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "install/install_tools.h"
+
+namespace velto::test {
+namespace {
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::string single_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The words of `line` as bash splits them for completion; a line that ends
+// in a space completes a new, empty word.
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  if (line.ends_with(' ')) words.push_back("");
+  return words;
+}
+
+RunResult bash_complete(const std::string& line) {
+  std::string words;
+  for (const std::string& word : words_of(line)) words += " " + single_quoted(word);
+  std::string script = "source " + single_quoted((docs_dir / "velto.bash").string()) +
+                       "\n"
+                       "function=$(complete -p velto | sed -n 's/.*-F \\([^ ]*\\) .*/\\1/p')\n"
+                       "[ -n \"$function\" ] || exit 3\n"
+                       "COMP_WORDS=(" + words + ")\n"
+                       "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                       "COMP_LINE=" + single_quoted(line) + "\n"
+                       "COMP_POINT=${#COMP_LINE}\n"
+                       "\"$function\" velto \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD - 1]}\"\n"
+                       "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  return run_tool("/bin/bash", {"--norc", "--noprofile", "-c", script});
+}
+
+RunResult fish_complete(const std::string& line) {
+  std::string script = "source " + single_quoted((docs_dir / "velto.fish").string()) +
+                       "; or exit 3; complete -C " + single_quoted(line) + " | string replace -r '\\t.*' ''; exit 0";
+  return run_tool("/usr/bin/fish", {"--no-config", "-c", script});
+}
+
+struct CompletionCase {
+  const char* name;
+  std::string line;
+  std::vector<std::string> offered;  // sorted
+};
+
+const std::vector<CompletionCase> cases = {
+    {"command_by_prefix", "velto st", {"status"}},
+    {"every_command", "velto ", {"deploy", "env", "login", "logout", "logs", "projects", "status", "whoami"}},
+    {"env_subcommands", "velto env ", {"list", "set", "unset"}},
+    {"options_after_a_project", "velto logs x --", {"--follow", "--help", "--lines"}},
+    {"short_and_long_options", "velto logs x -", {"--follow", "--help", "--lines", "-f", "-h", "-l"}},
+    {"root_options", "velto --", {"--help", "--version"}},
+    {"options_of_a_subcommand", "velto env set app --", {"--deploy", "--help"}},
+    {"a_project_completes_nothing", "velto status ", {}},
+    {"an_option_value_completes_nothing", "velto logs x --lines ", {}},
+    {"help_names_commands", "velto help lo", {"login", "logout", "logs"}},
+};
+
+// zsh's completion system takes a while to start, so one shell completes
+// every case's line in turn; its output holds each case's matches, then "--".
+const RunResult& zsh_run() {
+  static const RunResult result = [] {
+    std::vector<std::string> arguments{"-f", VELTO_ZSH_COMPLETE_SCRIPT, docs_dir.string()};
+    for (const CompletionCase& c : cases) arguments.push_back(c.line);
+    return run_tool("/usr/bin/zsh", arguments);
+  }();
+  return result;
+}
+
+std::string zsh_matches(const std::string& line) {
+  std::istringstream in(zsh_run().out);
+  std::string block;
+  std::size_t index = 0;
+  for (std::string output_line; std::getline(in, output_line);) {
+    if (output_line != "--") {
+      block += output_line + "\n";
+      continue;
+    }
+    if (cases.at(index++).line == line) return block;
+    block.clear();
+  }
+  return "(no answer)";
+}
+
+class Completion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(Completion, Bash) {
+  RunResult r = bash_complete(GetParam().line);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(sorted_lines(r.out), GetParam().offered) << r.err;
+}
+
+TEST_P(Completion, Fish) {
+  RunResult r = fish_complete(GetParam().line);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(sorted_lines(r.out), GetParam().offered) << r.err;
+}
+
+TEST_P(Completion, Zsh) {
+  ASSERT_EQ(zsh_run().status, 0) << zsh_run().err;
+  EXPECT_EQ(sorted_lines(zsh_matches(GetParam().line)), GetParam().offered) << zsh_run().err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Completion, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,147 @@
+#include <string>
+
+#include "cli/usage.h"
+#include "command_levels.h"
+#include "config/connection_settings.h"
+#include "man_pages.h"
+#include "roff.h"
+
+namespace velto::docs {
+
+namespace {
+
+std::string usage_text(const CommandLevel& level) {
+  return cli::render(cli::usage_line(*level.command, level.usage_name), cli::Colour::off);
+}
+
+std::string label_of(const cli::ArgumentSpec& argument) {
+  if (!cli::is_named(argument)) return roff_italic(cli::argument_display(argument));
+  std::string label;
+  for (const std::string& spelling : spellings(argument)) {
+    label += (label.empty() ? "" : ", ") + roff_bold(spelling);
+  }
+  if (takes_value(argument)) label += " " + roff_italic("<" + std::string(argument.placeholder) + ">");
+  return label;
+}
+
+// The help text, or for a positional without one what the table says of it.
+std::string body_of(const cli::ArgumentSpec& argument) {
+  std::string body(argument.help);
+  if (!argument.default_value.empty()) body += " [default: " + std::string(argument.default_value) + "]";
+  if (!body.empty()) return roff_text(body);
+  if (argument.kind == cli::ArgumentKind::positional) {
+    bool many = argument.count == cli::Count::one_or_more || argument.count == cli::Count::zero_or_more;
+    return argument.requirement == cli::Requirement::required ? (many ? "Required, one or more." : "Required.")
+                                                              : (many ? "Zero or more." : "Optional.");
+  }
+  return "A flag.";
+}
+
+std::string arguments_of(const cli::CommandSpec& command) {
+  std::string text;
+  for (const cli::ArgumentSpec& argument : command.arguments) {
+    text += roff_entry(label_of(argument), body_of(argument));
+  }
+  return text;
+}
+
+std::string commands_section(const std::vector<CommandLevel>& levels) {
+  std::string text = ".SH COMMANDS\n";
+  for (const CommandLevel& level : levels) {
+    if (level.parent_key.empty()) continue;
+    text += ".SS \"" + roff_text(usage_text(level)) + "\"\n";
+    text += roff_text(level.command->description) + "\n";
+    text += arguments_of(*level.command);
+  }
+  return text;
+}
+
+constexpr std::string_view description =
+    R"(.SH DESCRIPTION
+.B velto
+is a command-line client for Veltohub: sign in with a personal access token,
+list your projects, see a project's deployment state, deploy and follow the
+deployment, read or follow logs, and edit environment variables.
+A run carries out exactly one command and ends.
+Results are plain lines on standard output; a failure is one line on
+standard error that begins with \(lqerror:\(rq.
+A project is named by its id, its slug or its name.
+)";
+
+std::string files_section() {
+  return ".SH FILES\n"
+         "The saved token, and an optional API base URL in the member\n" +
+         roff_bold("api") +
+         ", are kept in a JSON file readable by you alone:\n" +
+         roff_entry(roff_italic("$XDG_CONFIG_HOME/velto/config.json"),
+                    "on Linux and other Unix systems, or " + roff_italic("~/.config/velto/config.json") +
+                        " when XDG_CONFIG_HOME is not set to an absolute path;") +
+         roff_entry(roff_italic("~/Library/Application Support/velto/config.json"), "on macOS;") +
+         roff_entry(roff_italic("%APPDATA%\\velto\\config.json"),
+                    "on Windows, in the roaming application-data folder.") +
+         ".PP\n" + roff_bold("velto login") + " writes it and " + roff_bold("velto logout") +
+         " removes the token from it.\n";
+}
+
+std::string environment_section() {
+  return ".SH ENVIRONMENT\n" +
+         roff_entry(roff_bold("VELTO_API"), "The API base URL, instead of the one in the file and the default " +
+                                                roff_text(default_api_base) + ".") +
+         roff_entry(roff_bold("VELTO_TOKEN"), "The access token, instead of the one in the file.") +
+         roff_entry(roff_bold("VELTO_DEBUG"),
+                    "Set to 1: one line per request on standard error (method, URL, status, bytes and "
+                    "milliseconds), and for a request that got no answer its cause after the usual message. "
+                    "The token is never shown. Standard output stays the same.") +
+         roff_entry(roff_bold("NO_COLOR") + ", " + roff_bold("CLICOLOR_FORCE") + ", " + roff_bold("CLICOLOR"),
+                    "Whether help pages and usage errors are coloured; " + roff_bold("NO_COLOR") +
+                        " set to a non-empty value turns colour off.");
+}
+
+constexpr std::string_view exit_status_section =
+    R"(.SH EXIT STATUS
+.TP
+.B 0
+The command completed, or help or the version was shown.
+.TP
+.B 1
+A failure, or a deployment that failed.
+.TP
+.B 2
+A usage error, or no command given.
+)";
+
+constexpr std::string_view examples =
+    "velto login\n"
+    "velto projects\n"
+    "velto deploy shop\n"
+    "velto logs shop --follow\n"
+    "velto env set shop GREETING=hello --deploy\n"
+    "VELTO_DEBUG=1 velto status shop\n";
+
+}  // namespace
+
+std::string velto_man_page() {
+  const std::vector<CommandLevel> levels = command_levels();
+  const CommandLevel& root = levels.front();
+  std::string page = ".TH VELTO 1 \"\" \"velto " + std::string(cli::program_version) + "\" \"User Commands\"\n";
+  // Command lines are neither hyphenated nor stretched.
+  page += ".nh\n.ad l\n";
+  page += ".SH NAME\nvelto \\- " + roff_text(root.command->description) + "\n";
+  page += ".SH SYNOPSIS\n";
+  for (const CommandLevel& level : levels) {
+    if (!level.command->subcommands.empty() && &level != &root) continue;
+    page += ".br\n" + roff_bold(level.usage_name) + roff_text(usage_text(level).substr(level.usage_name.size())) + "\n";
+  }
+  page += description;
+  page += commands_section(levels);
+  page += ".SH OPTIONS\n" + arguments_of(*root.command);
+  page += files_section();
+  page += environment_section();
+  page += exit_status_section;
+  page += ".SH EXAMPLES\n";
+  page += roff_verbatim(examples);
+  page += ".SH SEE ALSO\n.BR velto\\-sim (1)\n";
+  return page;
+}
+
+}  // namespace velto::docs
