@@ -11,15 +11,6 @@ math(EXPR velto_curl_minor "(${velto_curl_number} >> 8) & 255")
 math(EXPR velto_curl_patch "${velto_curl_number} & 255")
 set(VELTO_DEB_CURL_DEPENDS "libcurl4 (>= ${velto_curl_major}.${velto_curl_minor}.${velto_curl_patch})")
 
-# ICU's common library is opened at run time too, by the major version of
-# the headers it was built with (libicuuc.so.72 on Debian 12). Empty this
-# variable when ICU is no longer opened at run time.
-set(VELTO_DEB_ICU_DEPENDS "")
-if(ICU_VERSION)
-  string(REGEX MATCH "^[0-9]+" velto_icu_major "${ICU_VERSION}")
-  set(VELTO_DEB_ICU_DEPENDS "libicu${velto_icu_major}")
-endif()
-
 set(CPACK_PACKAGE_NAME velto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "velto")
@@ -36,8 +27,5 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VELTO_DEB_CURL_DEPENDS}")
-if(VELTO_DEB_ICU_DEPENDS)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${VELTO_DEB_ICU_DEPENDS}")
-endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -47,10 +47,12 @@ TEST_F(DebianPackage, NamesItsDependencies) {
   std::size_t depends = info.out.find(" Depends: ");
   ASSERT_NE(depends, std::string::npos) << info.out;
   std::string line = info.out.substr(depends, info.out.find('\n', depends) - depends);
-  // libcurl and ICU are opened at run time; libc is what dpkg-shlibdeps finds.
-  for (const char* dependency : {"libcurl4 (>= 7.85.0)", "libicu72", "libc6"}) {
+  // libcurl is opened at run time; libc is what dpkg-shlibdeps finds.
+  for (const char* dependency : {"libcurl4 (>= 7.85.0)", "libc6"}) {
     EXPECT_NE(line.find(dependency), std::string::npos) << dependency << "\n" << line;
   }
+  // Lower-casing is built in: no Unicode library is needed.
+  EXPECT_EQ(line.find("libicu"), std::string::npos) << line;
 }
 
 TEST_F(DebianPackage, HoldsTheProgramsPagesAndCompletions) {
