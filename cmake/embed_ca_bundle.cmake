@@ -28,12 +28,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velto_ca_files}
 file(CONFIGURE OUTPUT ${velto_ca_cpp} CONTENT [=[
 // Generated at configure time: the root certificates, in PEM, as one blob.
 #include <cstddef>
-__asm__(".section .rodata\n"
+#include "platform/embedded_data.h"
+__asm__(VELTO_READ_ONLY_SECTION
         ".balign 16\n"
         "velto_ca_bundle_begin:\n"
         ".incbin \"@velto_ca_pem@\"\n"
         "velto_ca_bundle_end:\n"
-        ".previous\n");
+        VELTO_PREVIOUS_SECTION);
 extern "C" const char velto_ca_bundle_begin[];
 extern "C" const char velto_ca_bundle_end[];
 namespace velto::platform {
@@ -80,10 +81,11 @@ endforeach()
 set(velto_roots_cpp ${velto_generated}/root_table_data.cpp)
 file(CONFIGURE OUTPUT ${velto_roots_cpp} CONTENT [=[
 // Generated at configure time: the root certificates in DER, by subject hash.
+#include "platform/embedded_data.h"
 #include "platform/root_table.h"
-__asm__(".section .rodata\n"
+__asm__(VELTO_READ_ONLY_SECTION
         "velto_roots_begin:\n"
-@velto_root_incbins@        ".previous\n");
+@velto_root_incbins@        VELTO_PREVIOUS_SECTION);
 extern "C" const unsigned char velto_roots_begin[];
 namespace velto::platform {
 namespace {

@@ -1,7 +1,5 @@
-#include <string>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 #include "cli/parse_command_line.h"
 #include "commands/deploy.h"
@@ -9,6 +7,7 @@
 #include "commands/logs.h"
 #include "commands/projects.h"
 #include "commands/signin.h"
+#include "platform/arguments.h"
 #include "platform/output.h"
 #include "platform/process.h"
 
@@ -36,8 +35,7 @@ void dispatch(velto::CliCommand command) {
 
 int main(int argc, char** argv) {
   velto::platform::prepare_process();
-  std::vector<std::string> arguments(argv, argv + argc);
-  velto::Cli cli = velto::parse_command_line(arguments);
+  velto::Cli cli = velto::parse_command_line(velto::platform::process_arguments(argc, argv));
   dispatch(std::move(cli.command));
   velto::platform::exit_process(0);
 }

@@ -180,7 +180,8 @@ Step read_short_group(Reader& reader, std::string_view word) {
     rest.remove_prefix(character.size());
     const ArgumentSpec* argument = find_short(*reader.command, platform::code_points(character).front());
     if (argument == nullptr) {
-      const std::string flag = "-" + std::string(character);
+      std::string flag = "-";
+      flag += character;
       std::vector<StyledText> tips;
       if (!positionals_of(*reader.command).empty()) tips.push_back(dash_value_tip(flag));
       return stop_with(unexpected_argument(flag, std::move(tips), current_usage(reader)));

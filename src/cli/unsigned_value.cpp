@@ -35,7 +35,9 @@ UnsignedValue read_unsigned32(std::string_view text) {
   }
   constexpr std::uint64_t largest = std::numeric_limits<std::uint32_t>::max();
   if (negative && magnitude != 0) {
-    return rejected("-" + std::to_string(magnitude) + " is not in 0..=" + std::to_string(largest));
+    std::string number = "-";
+    number += std::to_string(magnitude);
+    return rejected(number + " is not in 0..=" + std::to_string(largest));
   }
   if (magnitude > largest) {
     return rejected(std::to_string(magnitude) + " is not in 0..=" + std::to_string(largest));

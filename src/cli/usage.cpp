@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/arguments.h"
 #include "platform/utf8.h"
 
 namespace velto::cli {
@@ -13,7 +14,7 @@ std::string usage_name_from(const std::vector<std::string>& arguments) {
   std::string_view path = arguments.front();
   std::string_view last;
   while (!path.empty()) {
-    std::size_t slash = path.rfind('/');
+    std::size_t slash = path.find_last_of(platform::path_separators);
     std::string_view component = slash == std::string_view::npos ? path : path.substr(slash + 1);
     path = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
     if (component.empty() || component == ".") continue;

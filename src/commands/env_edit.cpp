@@ -1,6 +1,7 @@
 #include "commands/env_edit.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/unicode_space.h"
 
@@ -23,7 +24,9 @@ bool is_valid_variable_name(std::string_view name) {
 std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair) {
   std::size_t equals = pair.find('=');
   if (equals == std::string_view::npos) {
-    return InvalidInput{"'" + std::string(pair) + "' must look like KEY=value"};
+    std::string message = "'";
+    message.append(pair).append("' must look like KEY=value");
+    return InvalidInput{std::move(message)};
   }
   std::string name = trim_unicode_white_space(pair.substr(0, equals));
   if (!is_valid_variable_name(name)) {

@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,46 +6,12 @@
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
+#include "platform/http_checks.h"
 #include "platform/root_lookup.h"
 
 namespace velto::platform {
 
 namespace {
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
-
-bool is_https(std::string_view url) { return starts_with_ignoring_case(url, "https://"); }
-
-// libcurl would guess a scheme for "host/path" and read other schemes
-// (file, ftp, ...) too; only an absolute http(s) URL is ever requested.
-bool is_absolute_http_url(std::string_view url) {
-  return (starts_with_ignoring_case(url, "http://") || is_https(url)) &&
-         url.find('\0') == std::string_view::npos;
-}
-
-bool is_method(std::string_view method) {
-  if (method.empty()) return false;
-  for (char c : method) {
-    if (c < 'A' || c > 'Z') return false;
-  }
-  return true;
-}
-
-// A header holding a control character is never sent.
-bool is_sendable_header_text(std::string_view text) {
-  for (char c : text) {
-    if (is_control_byte(c) && c != '\t') return false;
-  }
-  return true;
-}
-
-bool is_sendable(const HttpHeader& header) {
-  return !header.name.empty() && header.name.find(':') == std::string::npos &&
-         header.name.find_first_of(" \t") == std::string::npos && is_sendable_header_text(header.name) &&
-         is_sendable_header_text(header.value);
-}
 
 // What the header callback saw of the last response in the redirect chain:
 // enough to tell a body cut off after complete headers from no answer at all.
@@ -222,10 +186,7 @@ void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<
 }  // namespace
 
 HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!is_absolute_http_url(request.url) || !is_method(request.method)) return unsendable(request);
-  for (const HttpHeader& header : request.headers) {
-    if (!is_sendable(header)) return unsendable(request);
-  }
+  if (!is_sendable(request)) return unsendable(request);
 
   const CurlLoad& load = curl_library();
   if (!load.library) return library_unavailable(load.error);

@@ -1,0 +1,387 @@
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/http.h"
+#include "platform/http_checks.h"
+#include "platform/redirect.h"
+#include "platform/server_certificate_windows.h"
+#include "platform/utf16.h"
+
+namespace velto::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* library_name = "winhttp.dll";
+
+// WinHTTP knows a time limit per step only, and 0 there means none: each
+// step gets what is left of the whole exchange, at least a millisecond.
+class Deadline {
+ public:
+  explicit Deadline(long seconds) : end_(Clock::now() + std::chrono::seconds(seconds)) {}
+  bool passed() const { return Clock::now() >= end_; }
+  int left_ms() const {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 1, 0x7fffffff));
+  }
+
+ private:
+  Clock::time_point end_;
+};
+
+std::wstring wide(std::string_view utf8) {
+  std::u16string text = utf16_from_utf8(utf8);
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string error_text(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                                      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
+                                  nullptr);
+  std::string text;
+  if (buffer != nullptr) {
+    text = utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
+    ::LocalFree(buffer);
+  }
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  std::string described = "WinHTTP error " + std::to_string(code);
+  return text.empty() ? described : described + ": " + text;
+}
+
+HttpFailure no_response(std::string detail = {}) {
+  return HttpFailure{HttpFailureKind::no_response, {}, std::move(detail)};
+}
+
+class Handle {
+ public:
+  explicit Handle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) ::WinHttpCloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return handle_; }
+  // For a handle that was closed elsewhere.
+  void forget() { handle_ = nullptr; }
+
+ private:
+  HINTERNET handle_;
+};
+
+// The run's one session: its open connections serve the run's next requests
+// to the same server. No proxy, no cookies, no automatic redirects or
+// authentication, and no User-Agent of its own, as on the other systems.
+HINTERNET run_session() {
+  static HINTERNET const session = [] {
+    HINTERNET made = ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0);
+    if (made == nullptr) return made;
+    DWORD secure = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+#ifdef WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3
+    secure |= WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+#endif
+    // A system without TLS 1.3 refuses the flag set; TLS 1.2 alone then.
+    if (!::WinHttpSetOption(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure)) {
+      secure = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+      ::WinHttpSetOption(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure);
+    }
+    return made;
+  }();
+  return session;
+}
+
+// The servers this run has had an answer from: a connection to one of them
+// may be an open one that the server has closed meanwhile.
+std::set<std::string>& answered_servers() {
+  static std::set<std::string> servers;
+  return servers;
+}
+
+std::string server_key(const Origin& origin) {
+  return origin.scheme + "://" + origin.host + ":" + std::to_string(origin.port);
+}
+
+// One request of the chain: where it goes and what it carries.
+struct Hop {
+  std::string method;
+  std::string url;
+  Origin origin;
+  const std::string* body = nullptr;
+  bool authorization = true;
+};
+
+// What one exchange gave.
+struct Exchange {
+  enum class Outcome { answered, no_answer, refused } outcome = Outcome::no_answer;
+  long status = 0;
+  std::string location;  // of a redirect response
+  std::string body;
+  bool body_complete = true;
+  bool body_too_large = false;
+  std::string detail;  // why there was no answer, or why the body broke off
+};
+
+// Checks the server's certificate before the request is sent; a refused one
+// closes the request, which stops it there.
+struct CertificateCheck {
+  const TrustedRoots* roots = nullptr;
+  std::wstring host;
+  std::string refusal;
+  bool closed = false;
+};
+
+void CALLBACK on_status(HINTERNET request, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
+  if (status != WINHTTP_CALLBACK_STATUS_SENDING_REQUEST || context == 0) return;
+  auto* check = reinterpret_cast<CertificateCheck*>(context);
+  PCCERT_CONTEXT certificate = nullptr;
+  DWORD size = sizeof certificate;
+  if (!::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+      certificate == nullptr) {
+    check->refusal = "the server's certificate could not be read";
+  } else {
+    if (std::optional<std::string> refusal = check->roots->refusal(certificate, check->host)) {
+      check->refusal = *refusal;
+    }
+    ::CertFreeCertificateContext(certificate);
+  }
+  if (!check->refusal.empty()) {
+    check->closed = true;
+    ::WinHttpCloseHandle(request);
+  }
+}
+
+bool set_timeout(HINTERNET request, DWORD option, int milliseconds) {
+  DWORD value = static_cast<DWORD>(milliseconds);
+  return ::WinHttpSetOption(request, option, &value, sizeof value) != 0;
+}
+
+std::wstring header_block(const HttpRequest& request, const Hop& hop) {
+  std::string block;
+  for (const HttpHeader& header : request.headers) {
+    if (!hop.authorization && starts_with_ignoring_case(header.name, "authorization") &&
+        header.name.size() == std::string_view("authorization").size()) {
+      continue;
+    }
+    // A body dropped by a redirect takes its type with it.
+    if (hop.body == nullptr && starts_with_ignoring_case(header.name, "content-type") &&
+        header.name.size() == std::string_view("content-type").size()) {
+      continue;
+    }
+    block += header.name + ": " + header.value + "\r\n";
+  }
+  return wide(block);
+}
+
+std::optional<std::string> query_location(HINTERNET request) {
+  DWORD size = 0;
+  ::WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+  std::wstring value(size / sizeof(wchar_t), L'\0');
+  if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  value.resize(size / sizeof(wchar_t));
+  return utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()));
+}
+
+bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Reads the body as it arrives; each wait is no longer than what is left of
+// the limit. Only what has arrived is asked for: a read for more would wait
+// until it came, however slowly, before the limit is looked at again.
+void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, const Deadline& deadline) {
+  const bool to_sink = http.body_sink && exchange.status < 400;
+  std::string buffer(100 * 1024, '\0');
+  for (;;) {
+    DWORD available = 0;
+    DWORD read = 0;
+    if (deadline.passed() || !set_timeout(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) ||
+        !::WinHttpQueryDataAvailable(request, &available) ||
+        (available > 0 &&
+         !::WinHttpReadData(request, buffer.data(), std::min(available, static_cast<DWORD>(buffer.size())), &read))) {
+      exchange.body_complete = false;
+      exchange.detail = deadline.passed() ? "the time limit was reached" : error_text(::GetLastError());
+      return;
+    }
+    if (available == 0 || read == 0) return;
+    std::string_view piece(buffer.data(), read);
+    if (to_sink) {
+      http.body_sink(piece);
+    } else if (exchange.body.size() + piece.size() > max_held_body_bytes) {
+      exchange.body.clear();
+      exchange.body_complete = false;
+      exchange.body_too_large = true;
+      return;
+    } else {
+      exchange.body.append(piece);
+    }
+  }
+}
+
+Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& deadline,
+                       const TrustedRoots* roots) {
+  Exchange exchange;
+  auto fail = [&exchange](std::string detail) {
+    exchange.outcome = Exchange::Outcome::no_answer;
+    exchange.detail = std::move(detail);
+    return std::move(exchange);
+  };
+  auto last_error = [] { return error_text(::GetLastError()); };
+
+  std::wstring url = wide(hop.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
+      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
+    return fail("the URL cannot be parsed");
+  }
+  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target.empty()) target = L"/";
+
+  Handle connection(::WinHttpConnect(run_session(), host.c_str(), parts.nPort, 0));
+  if (connection.get() == nullptr) return fail(last_error());
+  const wchar_t* accept[] = {L"*/*", nullptr};
+  std::wstring method = wide(hop.method);
+  Handle request(::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                      accept, secure ? WINHTTP_FLAG_SECURE : 0));
+  if (request.get() == nullptr) return fail(last_error());
+
+  DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
+  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+  int left = deadline.left_ms();
+  bool configured =
+      ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) &&
+      ::WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) &&
+      ::WinHttpSetTimeouts(request.get(), left, std::min(left, static_cast<int>(http.connect_timeout_seconds * 1000)),
+                           left, left) &&
+      set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, left);
+
+  CertificateCheck check;
+  std::unique_ptr<TrustedRoots> test_roots;
+  if (secure) {
+    if (http.trusted_roots_pem) {
+      test_roots = TrustedRoots::from_pem(*http.trusted_roots_pem);
+      roots = test_roots.get();
+    }
+    if (roots == nullptr) return fail("no trusted roots");
+    check.roots = roots;
+    check.host = host;
+    // The system's own trust decision is replaced by the check against the
+    // built-in roots in on_status; names, dates and usage are checked by
+    // both.
+    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+    configured = configured &&
+                 ::WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security) &&
+                 ::WinHttpSetStatusCallback(request.get(), on_status, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) !=
+                     WINHTTP_INVALID_STATUS_CALLBACK;
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&check);
+    configured = configured && ::WinHttpSetOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+  }
+  if (!configured) return fail(last_error());
+
+  std::wstring headers = header_block(http, hop);
+  void* body = hop.body != nullptr ? const_cast<char*>(hop.body->data()) : WINHTTP_NO_REQUEST_DATA;
+  DWORD body_size = hop.body != nullptr ? static_cast<DWORD>(hop.body->size()) : 0;
+  BOOL sent = ::WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                                   static_cast<DWORD>(headers.size()), body, body_size, body_size, 0);
+  if (check.closed) {
+    request.forget();
+    exchange.outcome = Exchange::Outcome::refused;
+    exchange.detail = check.refusal;
+    return exchange;
+  }
+  if (!sent) return fail(last_error());
+  if (deadline.passed() || !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, deadline.left_ms()) ||
+      !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) ||
+      !::WinHttpReceiveResponse(request.get(), nullptr)) {
+    return fail(last_error());
+  }
+
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+      status == 0) {
+    return fail("the answer has no status");
+  }
+  exchange.outcome = Exchange::Outcome::answered;
+  exchange.status = static_cast<long>(status);
+  answered_servers().insert(server_key(hop.origin));
+  if (is_redirect(exchange.status)) {
+    if (std::optional<std::string> location = query_location(request.get()); location && !location->empty()) {
+      exchange.location = *location;
+      return exchange;  // the redirect's own body is not wanted
+    }
+  }
+  read_body(request.get(), http, exchange, deadline);
+  return exchange;
+}
+
+// An open connection that the server closed meanwhile fails the request
+// that is sent on it; such a request, which got no answer at all, is sent
+// once more, on a new connection.
+Exchange exchange(const HttpRequest& http, const Hop& hop, const Deadline& deadline, const TrustedRoots* roots) {
+  bool may_be_stale = answered_servers().contains(server_key(hop.origin));
+  Exchange first = exchange_once(http, hop, deadline, roots);
+  if (first.outcome != Exchange::Outcome::no_answer || !may_be_stale || deadline.passed()) return first;
+  return exchange_once(http, hop, deadline, roots);
+}
+
+}  // namespace
+
+HttpOutcome send_http_request(const HttpRequest& request) {
+  if (!is_sendable(request)) return no_response("the request cannot be sent as it is");
+  std::optional<Origin> first_origin = origin_of(request.url);
+  if (!first_origin) return no_response("the URL cannot be parsed");
+  if (run_session() == nullptr) {
+    return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError())};
+  }
+  const TrustedRoots* roots = request.trusted_roots_pem ? nullptr : TrustedRoots::built_in();
+
+  Deadline deadline(request.timeout_seconds);
+  Hop hop{request.method, request.url, *first_origin, request.body ? &*request.body : nullptr, true};
+  for (long redirects = 0;; ++redirects) {
+    Exchange result = exchange(request, hop, deadline, roots);
+    if (result.outcome != Exchange::Outcome::answered) return no_response(result.detail);
+    if (result.location.empty()) {
+      if (result.body_too_large) return HttpResponse{result.status, {}, false, true};
+      HttpResponse response{result.status, std::move(result.body), result.body_complete};
+      if (!response.body_complete) response.cut_off_cause = std::move(result.detail);
+      return response;
+    }
+    if (redirects == request.max_redirects) return no_response("too many redirects");
+    std::string next = resolve_location(hop.url, result.location);
+    std::optional<Origin> origin = origin_of(next);
+    if (!origin || !is_absolute_http_url(next)) return no_response("a redirect to a refused scheme");
+    // A request that starts on TLS is never redirected to plain text.
+    if (first_origin->scheme == "https" && origin->scheme != "https") {
+      return no_response("a redirect from https to http");
+    }
+    std::string method = redirected_method(result.status, hop.method);
+    if (method != hop.method) hop.body = nullptr;
+    hop.method = std::move(method);
+    hop.url = std::move(next);
+    hop.origin = *origin;
+    // The token goes to the server it was meant for only.
+    hop.authorization = *origin == *first_origin;
+  }
+}
+
+}  // namespace velto::platform
