@@ -20,7 +20,7 @@ std::string streamed_table(std::string_view body, std::size_t piece_size) {
   for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
   if (!parser.finish()) return std::string(commands::no_projects_text);
   std::string table;
-  for (const std::string& part : reader.take_table()) table += part;
+  reader.write_table([&table](std::string_view piece) { table += piece; });
   return table;
 }
 

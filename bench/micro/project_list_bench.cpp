@@ -90,8 +90,9 @@ void table_from_pieces(benchmark::State& state) {
       parser.feed(std::string_view(body).substr(at, piece_size));
     }
     benchmark::DoNotOptimize(parser.finish());
-    std::vector<std::string> table = reader.take_table();
-    benchmark::DoNotOptimize(table);
+    std::size_t written = 0;
+    reader.write_table([&written](std::string_view piece) { written += piece.size(); });
+    benchmark::DoNotOptimize(written);
   }
   set_bytes(state, body);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,10 @@ namespace velto::commands {
 // list, without a tree of 100,000 records in between.
 class ProjectListReader final : public JsonEvents {
  public:
-  // The table in parts to be written in order, or "No projects yet." when
+  // Hands `write` the table in pieces, in order, or "No projects yet." when
   // the document is no array or an empty one. Meaningful once the parser
   // has accepted the whole document.
-  std::vector<std::string> take_table();
+  void write_table(const std::function<void(std::string_view)>& write) const;
 
   void begin_array() override;
   void end_array() override;
@@ -33,8 +34,7 @@ class ProjectListReader final : public JsonEvents {
 
   // A value at the level of the list's elements that is no object.
   void row_of_dashes();
-  // The block that the next line goes to.
-  std::string& block();
+  void add_row(std::string_view name, std::string_view status, std::string_view type, std::string_view slug);
   // A member's value that is no string: the record reads "-" for it.
   void non_string_value();
   // A number, true, false or null.
@@ -43,8 +43,8 @@ class ProjectListReader final : public JsonEvents {
   std::size_t depth_ = 0;  // containers open around the next event
   bool is_list_ = false;
   std::size_t rows_ = 0;
-  // The table in blocks, so that a long one grows without being moved.
-  std::vector<std::string> table_;
+  // The rows in blocks, so that a long list grows without being moved.
+  std::vector<std::string> rows_in_blocks_;
   // The record being read: the last string given to each column (a later
   // member of the same name wins, as in the parsed tree).
   Column member_ = none;

@@ -22,7 +22,7 @@ void projects(Projects) {
     platform::write_stdout(no_projects_text);
     return;
   }
-  for (const std::string& part : reader.take_table()) platform::write_stdout(part);
+  reader.write_table([](std::string_view piece) { platform::write_stdout(piece); });
 }
 
 void status(Status command) {

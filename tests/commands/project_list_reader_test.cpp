@@ -19,7 +19,7 @@ std::string streamed_table(std::string_view body, std::size_t piece_size) {
   for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
   if (!parser.finish()) return std::string(no_projects_text);
   std::string table;
-  for (const std::string& part : reader.take_table()) table += part;
+  reader.write_table([&table](std::string_view piece) { table += piece; });
   return table;
 }
 
@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"members_in_any_order", R"([{"slug":"s","type":"t","status":"u","name":"n"}])"},
         ListCase{"long_and_escaped_name",
                  R"([{"name":"A name of well over twenty-seven characters \"quoted\"","slug":"x"}])"},
+        ListCase{"texts_longer_than_one_length_digit",
+                 R"([{"name":")" + std::string(200, 'n') + R"(","slug":")" + std::string(20'000, 's') +
+                     R"(","status":"\u0000"}])"},
         ListCase{"later_member_wins", R"([{"name":"first","name":"second","slug":"a","slug":7}])"},
         ListCase{"escaped_member_names", R"([{"na\u006de":"escaped","\u0073lug":"s"}])"},
         ListCase{"values_of_other_kinds",
@@ -67,6 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"nul_after_the_list", std::string("[{\"name\":\"Shop\"}]\0junk", 22)},
         ListCase{"nothing", ""}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// A list whose rows fill several blocks and go out in several pieces.
+TEST(StreamedTable, OfALongListIsTheTableOfTheParsedList) {
+  std::string body = "[";
+  for (int i = 0; i < 40'000; ++i) {
+    std::string n = std::to_string(i);
+    if (i > 0) body += ',';
+    body += R"({"name":"Pr\u00fcfstand )" + n + R"(","status":"live","type":"web","slug":"load-test-)" + n + R"("})";
+  }
+  body += "]";
+  EXPECT_EQ(streamed_table(body, 16 * 1024), format_project_list(parse_json_document(body)));
+}
 
 }  // namespace
 }  // namespace velto::commands
