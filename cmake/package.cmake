@@ -1,5 +1,20 @@
 # The Debian package: `cpack -G DEB` in the build folder writes
-# velto_<version>_<arch>.deb from the install rules.
+# velto_<version>_<arch>.deb from the install rules. In the Windows build,
+# `cpack` writes the release archive velto-<version>-windows-x64.zip.
+
+if(WIN32)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+  set(CPACK_PACKAGE_NAME velto)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_STRIP_FILES ON)
+  set(CPACK_GENERATOR ZIP)
+  include(CPack)
+  return()
+endif()
 
 # libcurl is opened at run time, so dpkg-shlibdeps cannot see it: the lowest
 # release velto accepts is read from the loader, which refuses older ones.
