@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "api/json_stream.h"
 #include "commands/log_follow.h"
 #include "commands/log_response_reader.h"
 #include "fuzz_check.h"
+#include "support/json_trace.h"
 #include "support/log_reference.h"
 
 namespace velto::fuzz {
@@ -17,9 +17,7 @@ namespace {
 
 LogResponse streamed(std::string_view body, std::size_t piece_size) {
   LogResponseReader reader;
-  JsonPushParser parser(reader);
-  for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
-  if (!parser.finish()) return {};
+  if (!test::feed_in_pieces_of(reader, body, piece_size)) return {};
   return reader.take();
 }
 

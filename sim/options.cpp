@@ -30,9 +30,9 @@ Option split(const std::string& arg) {
   return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
-const SimOptionSpec* find_option(std::string_view name) {
+const SimOption* find_option(std::string_view name) {
   const auto& table = sim_option_table();
-  auto it = std::find_if(table.begin(), table.end(), [name](const SimOptionSpec& o) { return o.name == name; });
+  auto it = std::find_if(table.begin(), table.end(), [name](const SimOption& o) { return o.name == name; });
   return it == table.end() ? nullptr : &*it;
 }
 
@@ -72,7 +72,7 @@ constexpr std::size_t line_width = 80;
 
 std::string option_rows() {
   std::string rows;
-  for (const SimOptionSpec& option : sim_option_table()) {
+  for (const SimOption& option : sim_option_table()) {
     std::string line = "  " + std::string(option.name);
     if (!option.placeholder.empty()) line += " " + std::string(option.placeholder);
     if (line.size() + 2 > help_column) {
@@ -101,8 +101,8 @@ std::string option_rows() {
 
 }  // namespace
 
-const std::vector<SimOptionSpec>& sim_option_table() {
-  static const std::vector<SimOptionSpec> table = {
+const std::vector<SimOption>& sim_option_table() {
+  static const std::vector<SimOption> table = {
       {"--host", "HOST", "address to listen on (default 127.0.0.1)"},
       {"--port", "PORT", "port to listen on; 0 picks a free one (default 0)"},
       {"--token", "TOKEN", "accept this access token", true},
@@ -163,18 +163,18 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       return std::nullopt;
     };
     const std::string& name = opt.name == "-h" ? "--help" : opt.name;
-    const SimOptionSpec* spec = find_option(name);
-    if (spec == nullptr) {
+    const SimOption* known = find_option(name);
+    if (known == nullptr) {
       if (args[i].rfind('-', 0) != 0) return UsageError{"unexpected argument '" + args[i] + "'"};
       return UsageError{"unknown option '" + args[i] + "'"};
     }
 
-    if (spec->placeholder.empty()) {
+    if (known->placeholder.empty()) {
       if (opt.inline_value) return UsageError{"option '" + name + "' takes no value"};
       if (name == "--help") return ShowHelp{};
       if (name == "--version") return ShowVersion{};
       if (name == "--verbose") options.request_log = RequestLog::on;
-      else options.demo_projects = DemoProjects::skip;
+      if (name == "--no-demo-projects") options.demo_projects = DemoProjects::skip;
       continue;
     }
 

@@ -55,7 +55,7 @@ struct SimOptions {
 };
 
 // One option of the command line, as help and the manual page show it.
-struct SimOptionSpec {
+struct SimOption {
   std::string_view name;         // "--port"
   std::string_view placeholder;  // "PORT"; empty for an option without a value
   std::string help;              // one or more sentences, unwrapped
@@ -63,7 +63,7 @@ struct SimOptionSpec {
 };
 
 // Every option, in the order help shows them; the parser knows no others.
-const std::vector<SimOptionSpec>& sim_option_table();
+const std::vector<SimOption>& sim_option_table();
 
 inline constexpr std::string_view sim_summary = "a local stand-in for the Veltohub service";
 inline constexpr std::string_view sim_description =

@@ -100,9 +100,7 @@ TEST(ProjectChoice, ReadsPastADeepRecord) {
   std::string body = R"([{"id":"a","deep":)" + deep + R"(},{"id":"p1","slug":"shop","name":"Shop","deep":)" +
                      deep + R"(,"after":"x"},{"id":"z"}])";
   ProjectChoice choice("SHOP");
-  JsonPushParser parser(choice);
-  for (std::size_t at = 0; at < body.size(); at += 65536) parser.feed(std::string_view(body).substr(at, 65536));
-  ASSERT_TRUE(parser.finish());
+  ASSERT_TRUE(test::feed_in_pieces_of(choice, body, 65536));
   std::optional<ProjectCandidate> found = choice.take();
   ASSERT_TRUE(found);
   EXPECT_EQ(found->index, 1u);

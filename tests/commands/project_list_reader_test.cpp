@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "api/json_stream.h"
 #include "commands/project_table.h"
+#include "support/json_trace.h"
 
 namespace velto::commands {
 namespace {
@@ -15,9 +15,7 @@ namespace {
 // What `projects` prints when the list arrives in pieces of `piece_size`.
 std::string streamed_table(std::string_view body, std::size_t piece_size) {
   ProjectListReader reader;
-  JsonPushParser parser(reader);
-  for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
-  if (!parser.finish()) return std::string(no_projects_text);
+  if (!test::feed_in_pieces_of(reader, body, piece_size)) return std::string(no_projects_text);
   std::string table;
   reader.write_table([&table](std::string_view piece) { table += piece; });
   return table;

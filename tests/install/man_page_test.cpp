@@ -72,7 +72,7 @@ TEST(VeltoManPage, NamesTheFileTheVariablesAndTheExitStatuses) {
 
 TEST(SimManPage, NamesEveryOptionOfTheTable) {
   const std::string page = rendered(docs_dir / "velto-sim.1");
-  for (const sim::SimOptionSpec& option : sim::sim_option_table()) {
+  for (const sim::SimOption& option : sim::sim_option_table()) {
     std::string shown(option.name);
     if (!option.placeholder.empty()) shown += " " + std::string(option.placeholder);
     std::string help_start = option.help.substr(0, option.help.find(' ', 20));

@@ -46,6 +46,13 @@ inline bool feed_in_pieces(JsonEvents& events, std::string_view document, const 
   return parser.finish();
 }
 
+// The same with pieces of `piece_size` bytes, as a connection hands them on.
+inline bool feed_in_pieces_of(JsonEvents& events, std::string_view document, std::size_t piece_size) {
+  JsonPushParser parser(events);
+  for (std::size_t at = 0; at < document.size(); at += piece_size) parser.feed(document.substr(at, piece_size));
+  return parser.finish();
+}
+
 inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
   Trace trace;
   bool valid = feed_in_pieces(trace, document, cuts);

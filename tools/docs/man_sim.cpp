@@ -10,7 +10,7 @@ namespace {
 
 std::string options_section() {
   std::string text = ".SH OPTIONS\n";
-  for (const sim::SimOptionSpec& option : sim::sim_option_table()) {
+  for (const sim::SimOption& option : sim::sim_option_table()) {
     std::string label = roff_bold(option.name);
     if (!option.placeholder.empty()) label += " " + roff_italic(option.placeholder);
     std::string help = option.help + (option.repeatable ? "; may be given more than once." : ".");
