@@ -79,6 +79,43 @@ const char* end_of_plain_run(const char* p, const char* end) {
   return end;
 }
 
+// The end of the well-formed multi-byte sequence at p, or p itself when the
+// sequence is malformed or not whole before `end`.
+const char* end_of_sequence(const char* p, const char* end) {
+  const std::optional<platform::Utf8Lead> lead = platform::utf8_lead(static_cast<unsigned char>(*p));
+  if (!lead || end - p <= lead->continuations) return p;
+  auto second = static_cast<unsigned char>(p[1]);
+  if (second < lead->next_low || second > lead->next_high) return p;
+  for (int i = 2; i <= lead->continuations; ++i) {
+    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return p;
+  }
+  return p + 1 + lead->continuations;
+}
+
+// Goes on from a byte beyond ASCII that ended a plain run: well-formed
+// letters are part of the run, which ends at '"', '\\', a control character,
+// or a sequence that is malformed or cut by `end`.
+[[gnu::noinline]] const char* end_of_text_run_from_letter(const char* p, const char* end) {
+  for (;;) {
+    // Letters of most scripts come several in a row.
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      const char* next = end_of_sequence(p, end);
+      if (next == p) return p;
+      p = next;
+    }
+    p = end_of_plain_run(p, end);
+    if (p == end || static_cast<unsigned char>(*p) < 0x80) return p;
+  }
+}
+
+// As end_of_plain_run, but well-formed letters beyond ASCII are part of the
+// run (kept apart, so that the ASCII run stays inline).
+inline const char* end_of_text_run(const char* p, const char* end) {
+  p = end_of_plain_run(p, end);
+  if (p == end || static_cast<unsigned char>(*p) < 0x80) return p;
+  return end_of_text_run_from_letter(p, end);
+}
+
 }  // namespace
 
 bool JsonPushParser::feed(std::string_view piece) {
@@ -167,9 +204,9 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
     // A token that began here is read on at once; only when the piece ends
     // inside it does the next piece pick it up.
     if (state_ == State::string) {
-      // Most strings lie whole in the piece without escapes or other
-      // letters: they are passed on at once.
-      const char* close = end_of_plain_run(p, end);
+      // Most strings lie whole in the piece without escapes: they are
+      // passed on at once.
+      const char* close = end_of_text_run(p, end);
       if (close < end && *close == '"') {
         std::string_view text(p, static_cast<std::size_t>(close - p));
         p = close + 1;
@@ -178,7 +215,7 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
           state_ = State::colon;
           // Most often a string value follows the colon at once.
           if (end - p >= 2 && p[0] == ':' && p[1] == '"') {
-            const char* value_close = end_of_plain_run(p + 2, end);
+            const char* value_close = end_of_text_run(p + 2, end);
             if (value_close < end && *value_close == '"') {
               events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
               p = value_close + 1;
@@ -270,7 +307,7 @@ const char* JsonPushParser::string(const char* p, const char* end) {
       ++p;
       continue;
     }
-    p = end_of_plain_run(p, end);
+    p = end_of_text_run(p, end);
     if (p == end) break;
     auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {

@@ -133,6 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"cut_sequence", "[\"\xE6\x9D\"]", false},
         ValidityCase{"sequence_then_ascii", "[\"\xC3x\"]", false},
         ValidityCase{"latin1", "[\"caf\xE9\"]", false},
+        ValidityCase{"lead_then_quote", "[\"\xC3\"]", false},
+        ValidityCase{"overlong_member_name", "{\"\xC0\xAF\":1}", false},
+        ValidityCase{"surrogate_member_value", "{\"a\":\"x\xED\xA0\x80\"}", false},
+        ValidityCase{"letters_in_member_name_and_value", "{\"\xCE\x91\":\"\xE6\x9D\xB1\"}", true},
         ValidityCase{"non_ascii_outside_string", "[\xC3\xA9]", false},
         ValidityCase{"comment", "[] // no", false}),
     [](const testing::TestParamInfo<ValidityCase>& info) { return info.param.name; });
