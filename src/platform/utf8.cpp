@@ -1,5 +1,9 @@
 #include "platform/utf8.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace velto::platform {
 
 Utf8Decoder::Output Utf8Decoder::feed(std::uint8_t byte) {
@@ -100,11 +104,35 @@ std::u32string code_points(std::string_view text) {
 }
 
 std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) {
-    if (!is_continuation(static_cast<unsigned char>(c))) ++count;
+  // Every byte but the continuation bytes (10xxxxxx) starts a character;
+  // eight bytes at a time, as a long list's table counts every cell.
+  constexpr std::uint64_t highs = 0x8080808080808080u, ones = 0x0101010101010101u;
+  auto continuations_in = [](std::uint64_t bytes) {
+    // A 1 in each continuation byte, summed into the top byte.
+    const std::uint64_t marks = (bytes & ~(bytes << 1) & highs) >> 7;
+    return static_cast<std::size_t>((marks * ones) >> 56);
+  };
+  const std::size_t size = text.size();
+  if (size < 8) {
+    std::size_t continuations = 0;
+    for (char c : text) continuations += is_continuation(static_cast<unsigned char>(c));
+    return size - continuations;
   }
-  return count;
+  std::size_t continuations = 0, at = 0;
+  std::uint64_t bytes;
+  for (; size - at >= 8; at += 8) {
+    std::memcpy(&bytes, text.data() + at, 8);
+    continuations += continuations_in(bytes);
+  }
+  if (at < size) {
+    // The last eight bytes, without those already counted.
+    std::memcpy(&bytes, text.data() + size - 8, 8);
+    const unsigned counted = 8 * static_cast<unsigned>(8 - (size - at));
+    if constexpr (std::endian::native == std::endian::little) bytes >>= counted;
+    else bytes <<= counted;
+    continuations += continuations_in(bytes);
+  }
+  return size - continuations;
 }
 
 // The code point starting at `text[at]`, when the bytes there are well-formed.

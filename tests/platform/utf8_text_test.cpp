@@ -48,6 +48,20 @@ TEST(Utf8, DecodesCharacters) {
   EXPECT_EQ(first_character_length(""), 0u);
 }
 
+// Counting goes a word at a time: every cut of a mixed text, so that
+// characters straddle each word boundary and tails of every length remain.
+TEST(Utf8, CountsCharactersAcrossWordBoundaries) {
+  const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xce\x94\xce\xbf\xe3\x83\x86xyz\xc3\xbc";
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    for (std::size_t end = start; end <= text.size(); ++end) {
+      const std::string_view cut = std::string_view(text).substr(start, end - start);
+      std::size_t expected = 0;
+      for (char c : cut) expected += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_EQ(character_count(cut), expected) << start << ".." << end;
+    }
+  }
+}
+
 TEST(Utf8, EncodesWhatItDecodes) {
   for (char32_t point : {U'\u0041', U'\u00e9', U'\u07ff', U'\u0800', U'\uffff', U'\U00010000',
                          U'\U0010FFFF'}) {
