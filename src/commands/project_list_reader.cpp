@@ -2,6 +2,9 @@
 
 #include "commands/project_table.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace velto::commands {
 
 namespace {
@@ -11,7 +14,7 @@ namespace {
 constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 
 // A short list's rows fit the small first block; a longer list takes whole
-// blocks, each reserved at once so that none is copied as it grows (which
+// blocks, each allocated at once so that none is copied as it grows (which
 // would hold it twice for a moment).
 constexpr std::size_t first_block_size = 64 << 10, block_size = 1 << 20;
 
@@ -22,14 +25,17 @@ constexpr std::size_t piece_size = 64 << 10;
 // (least significant first, the last digit's top bit clear): about half the
 // memory of the laid-out line, whose padding and address are added only
 // when it is written.
-void put_text(std::string& out, std::string_view text) {
+constexpr std::size_t longest_length_digits = (sizeof(std::size_t) * 8 + 6) / 7;
+
+char* put_text(char* out, std::string_view text) {
   std::size_t length = text.size();
   while (length >= 0x80) {
-    out += static_cast<char>(0x80 | (length & 0x7f));
+    *out++ = static_cast<char>(0x80 | (length & 0x7f));
     length >>= 7;
   }
-  out += static_cast<char>(length);
-  out += text;
+  *out++ = static_cast<char>(length);
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 std::string_view take_text(const char*& p) {
@@ -51,8 +57,8 @@ void ProjectListReader::write_table(const std::function<void(std::string_view)>&
   std::string piece;
   piece.reserve(piece_size + 1024);
   append_project_table_heading(piece);
-  for (const std::string& block : rows_in_blocks_) {
-    for (const char* p = block.data(); p < block.data() + block.size();) {
+  for (const RowBlock& block : blocks_) {
+    for (const char* p = block.bytes.get(); p < block.bytes.get() + block.size;) {
       std::string_view name = take_text(p), status = take_text(p), type = take_text(p), slug = take_text(p);
       append_project_row(piece, name, status, type, slug);
       if (piece.size() >= piece_size) {
@@ -66,18 +72,19 @@ void ProjectListReader::write_table(const std::function<void(std::string_view)>&
 
 void ProjectListReader::add_row(std::string_view name, std::string_view status, std::string_view type,
                                 std::string_view slug) {
-  if (rows_in_blocks_.empty()) {
-    rows_in_blocks_.emplace_back().reserve(first_block_size);
-  } else if (rows_in_blocks_.back().size() >= block_size) {
-    rows_in_blocks_.emplace_back().reserve(block_size + 1024);
-  } else if (rows_in_blocks_.back().size() >= first_block_size && rows_in_blocks_.back().capacity() < block_size) {
-    rows_in_blocks_.back().reserve(block_size + 1024);
+  const std::size_t most = name.size() + status.size() + type.size() + slug.size() + 4 * longest_length_digits;
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < most) {
+    // Pages of a block are touched only as rows fill them.
+    const std::size_t capacity = std::max(blocks_.empty() ? first_block_size : block_size, most);
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
   }
-  std::string& block = rows_in_blocks_.back();
-  put_text(block, name);
-  put_text(block, status);
-  put_text(block, type);
-  put_text(block, slug);
+  RowBlock& block = blocks_.back();
+  char* out = block.bytes.get() + block.size;
+  out = put_text(out, name);
+  out = put_text(out, status);
+  out = put_text(out, type);
+  out = put_text(out, slug);
+  block.size = static_cast<std::size_t>(out - block.bytes.get());
   ++rows_;
 }
 
@@ -108,7 +115,7 @@ void ProjectListReader::end_object() {
   --depth_;
   if (depth_ != element_level || !is_list_) return;
   auto text = [this](Column column) -> std::string_view {
-    return has_value_[column] ? std::string_view(values_[column]) : "-";
+    return has_value_[column] ? std::string_view(values_[column].bytes.get(), values_[column].size) : "-";
   };
   add_row(text(name), text(status), text(type), text(slug));
 }
@@ -126,7 +133,13 @@ void ProjectListReader::string_value(std::string_view text) {
   if (depth_ == element_level) {
     row_of_dashes();
   } else if (depth_ == member_level && member_ != none) {
-    values_[member_].assign(text);
+    HeldText& value = values_[member_];
+    if (text.size() > value.capacity) {
+      value.capacity = std::max(text.size(), 2 * value.capacity);
+      value.bytes = std::make_unique_for_overwrite<char[]>(value.capacity);
+    }
+    if (!text.empty()) std::memcpy(value.bytes.get(), text.data(), text.size());
+    value.size = text.size();
     has_value_[member_] = true;
   }
 }

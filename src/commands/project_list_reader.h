@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,20 @@ class ProjectListReader final : public JsonEvents {
   bool is_list_ = false;
   std::size_t rows_ = 0;
   // The rows in blocks, so that a long list grows without being moved.
-  std::vector<std::string> rows_in_blocks_;
+  struct RowBlock {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size, capacity;
+  };
+  std::vector<RowBlock> blocks_;
   // The record being read: the last string given to each column (a later
   // member of the same name wins, as in the parsed tree).
   Column member_ = none;
-  std::string values_[column_count];
+  // Reused for every record: taking a new value is a bare copy.
+  struct HeldText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0, capacity = 0;
+  };
+  HeldText values_[column_count];
   bool has_value_[column_count] = {};
 };
 
