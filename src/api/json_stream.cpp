@@ -213,15 +213,7 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
         if (string_is_name_) {
           events_.member_name(text);
           state_ = State::colon;
-          // Most often a string value follows the colon at once.
-          if (end - p >= 2 && p[0] == ':' && p[1] == '"') {
-            const char* value_close = end_of_text_run(p + 2, end);
-            if (value_close < end && *value_close == '"') {
-              events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
-              p = value_close + 1;
-              state_ = State::after_value;  // in an object, so never the last value
-            }
-          }
+          p = members_with_text_values(p, end);
         } else {
           events_.string_value(text);
           value_done();
@@ -238,6 +230,26 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
     if (state_ == State::string || state_ == State::number || state_ == State::literal) return p;
   }
   return p;
+}
+
+// Most objects are "name":"text" members one after another, written without
+// white space: after a member's name, as many such members as lie whole in
+// the piece are read here, without a turn through the general loop each.
+const char* JsonPushParser::members_with_text_values(const char* p, const char* end) {
+  for (;;) {
+    if (end - p < 2 || p[0] != ':' || p[1] != '"') return p;
+    const char* value_close = end_of_text_run(p + 2, end);
+    if (value_close == end || *value_close != '"') return p;
+    events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
+    p = value_close + 1;
+    state_ = State::after_value;  // in an object, so never the last value
+    if (end - p < 2 || p[0] != ',' || p[1] != '"') return p;
+    const char* name_close = end_of_text_run(p + 2, end);
+    if (name_close == end || *name_close != '"') return p;
+    events_.member_name(std::string_view(p + 2, static_cast<std::size_t>(name_close - p - 2)));
+    p = name_close + 1;
+    state_ = State::colon;
+  }
 }
 
 void JsonPushParser::start_value(char c) {

@@ -66,6 +66,7 @@ class JsonPushParser {
   };
 
   const char* structure(const char* p, const char* end);
+  const char* members_with_text_values(const char* p, const char* end);
   const char* string(const char* p, const char* end);
   const char* string_escape(const char* p);
   const char* number(const char* p, const char* end);
