@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"lead_then_quote", "[\"\xC3\"]", false},
         ValidityCase{"overlong_member_name", "{\"\xC0\xAF\":1}", false},
         ValidityCase{"surrogate_member_value", "{\"a\":\"x\xED\xA0\x80\"}", false},
+        ValidityCase{"members_of_every_form",
+                     "{\"a\":\"x\",\"b\":\"\\u00e9\",\"\xCE\x94\":\"\xE6\x9D\xB1\",\"d\" :\"y\",\"e\":1,"
+                     "\"f\": \"z\",\"g\":\"\",\"\":\"h\", \"i\":\"q\\\"\",\"j\":\"k\"}",
+                     true},
         ValidityCase{"letters_in_member_name_and_value", "{\"\xCE\x91\":\"\xE6\x9D\xB1\"}", true},
         ValidityCase{"non_ascii_outside_string", "[\xC3\xA9]", false},
         ValidityCase{"comment", "[] // no", false}),
