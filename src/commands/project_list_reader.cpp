@@ -1,9 +1,9 @@
 #include "commands/project_list_reader.h"
 
-#include "commands/project_table.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "commands/project_table.h"
 
 namespace velto::commands {
 
@@ -14,9 +14,9 @@ namespace {
 constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 
 // A short list's rows fit the small first block; a longer list takes whole
-// blocks, each allocated at once so that none is copied as it grows (which
-// would hold it twice for a moment).
-constexpr std::size_t first_block_size = 64 << 10, block_size = 1 << 20;
+// blocks of large pages, each allocated at once so that none is copied as it
+// grows (which would hold it twice for a moment).
+constexpr std::size_t first_block_size = 64 << 10, block_size = platform::large_page_size;
 
 // The table goes out in pieces of about this size.
 constexpr std::size_t piece_size = 64 << 10;
@@ -74,9 +74,10 @@ void ProjectListReader::add_row(std::string_view name, std::string_view status, 
                                 std::string_view slug) {
   const std::size_t most = name.size() + status.size() + type.size() + slug.size() + 4 * longest_length_digits;
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < most) {
-    // Pages of a block are touched only as rows fill them.
-    const std::size_t capacity = std::max(blocks_.empty() ? first_block_size : block_size, most);
-    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
+    platform::LargeBuffer bytes =
+        platform::allocate_large_buffer(std::max(blocks_.empty() ? first_block_size : block_size, most));
+    const std::size_t capacity = bytes.get_deleter().length;
+    blocks_.push_back({std::move(bytes), 0, capacity});
   }
   RowBlock& block = blocks_.back();
   char* out = block.bytes.get() + block.size;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/json_stream.h"
+#include "platform/large_buffer.h"
 
 namespace velto::commands {
 
@@ -46,7 +47,7 @@ class ProjectListReader final : public JsonEvents {
   std::size_t rows_ = 0;
   // The rows in blocks, so that a long list grows without being moved.
   struct RowBlock {
-    std::unique_ptr<char[]> bytes;
+    platform::LargeBuffer bytes;
     std::size_t size, capacity;
   };
   std::vector<RowBlock> blocks_;
