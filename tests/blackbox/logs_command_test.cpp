@@ -139,7 +139,7 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still following after the reader left";
-  EXPECT_TRUE(*status == 128 + SIGPIPE || *status == 1) << *status;
+  EXPECT_TRUE(*status == target_reader_gone_status() || *status == 1) << *status;
   EXPECT_EQ(velto.err(), "");
 }
 

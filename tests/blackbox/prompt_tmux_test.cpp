@@ -17,6 +17,7 @@
 #include "support/run_velto.h"
 #include "support/spawn.h"
 #include "support/script_server.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -116,16 +117,15 @@ class HiddenPrompt : public testing::Test {
   }
 
   std::filesystem::path file(const char* name) const { return folder.path() / name; }
-  std::filesystem::path config_file() const {
-    return folder.path() / "home/.config/velto/config.json";
-  }
+  std::filesystem::path home() const { return folder.path() / "home"; }
+  std::filesystem::path config_file() const { return target_config_file(home()); }
 
-  // A pane script: velto's environment, then `commands` (velto is "$VELTO").
+  // A pane script: velto's environment, then `commands` (velto runs as VELTO).
   std::string script(const std::string& commands) const {
     const std::string dir = folder.path().string();
     return "cd '" + dir + "'\n" + "export HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir +
-           "/home/.config' VELTO_API='" + server.base_url() + "' VELTO='" VELTO_BINARY "'\n" +
-           "unset VELTO_TOKEN\n" + commands;
+           "/home/.config' VELTO_API='" + server.base_url() + "'\n" + "VELTO() { " + target.shell_command() +
+           " \"$@\"; }\n" + "unset VELTO_TOKEN\n" + commands;
   }
 
   void wait_for_prompt(TmuxPane& pane) {
@@ -156,12 +156,13 @@ class HiddenPrompt : public testing::Test {
 
   ScriptServer server;
   TempDir folder;
+  TargetRun target{home()};
 };
 
 TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
   // Standard input and output are files: the token comes from the terminal,
   // and the prompt still shows.
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login < /dev/null > out.txt\n"
+  TmuxPane pane(folder.path(), script("VELTO login < /dev/null > out.txt\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
@@ -192,7 +193,7 @@ TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
 }
 
 TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
+  TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
                                       "echo $? > status.txt\n"
                                       "read rest\n"
                                       "echo \"$rest\" > rest.txt\n"
@@ -222,7 +223,7 @@ class PromptWithoutToken : public HiddenPrompt,
                            public testing::WithParamInterface<EmptyLineCase> {};
 
 TEST_P(PromptWithoutToken, EndsWithThePrefixMessage) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
+  TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EmptyLineCase>& info) { return info.param.name; });
 
 TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login\n"
+  TmuxPane pane(folder.path(), script("VELTO login\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
