@@ -148,11 +148,10 @@ class CliTerminalColour : public ::testing::TestWithParam<TerminalRule> {};
 TEST_P(CliTerminalColour, FollowsTheEnvironment) {
   TerminalRun page = run_on_terminal({"--help"}, GetParam().environment, TerminalOn::standard_output);
   EXPECT_EQ(page.status, 0);
-  EXPECT_EQ(page.terminal.find(escape) != std::string::npos, GetParam().coloured) << page.terminal;
+  EXPECT_EQ(target_shows_styles(page.terminal), GetParam().coloured) << page.terminal;
   TerminalRun report = run_on_terminal({"deplyo"}, GetParam().environment, TerminalOn::standard_error);
   EXPECT_EQ(report.status, 2);
-  EXPECT_EQ(report.terminal.find(escape) != std::string::npos, GetParam().coloured)
-      << report.terminal;
+  EXPECT_EQ(target_shows_styles(report.terminal), GetParam().coloured) << report.terminal;
 }
 
 INSTANTIATE_TEST_SUITE_P(

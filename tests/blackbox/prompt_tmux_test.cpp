@@ -159,10 +159,21 @@ class HiddenPrompt : public testing::Test {
   TargetRun target{home()};
 };
 
-TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
-  // Standard input and output are files: the token comes from the terminal,
-  // and the prompt still shows.
-  TmuxPane pane(folder.path(), script("VELTO login < /dev/null > out.txt\n"
+struct StandardInput {
+  const char* name;
+  const char* redirection;  // of velto's standard input in the pane's script
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
+};
+
+void PrintTo(const StandardInput& c, std::ostream* os) { *os << c.name; }
+
+class PromptEditing : public HiddenPrompt, public testing::WithParamInterface<StandardInput> {};
+
+TEST_P(PromptEditing, EditsTheLineWithoutShowingIt) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  // Standard output is a file: the token comes from the terminal, and the
+  // prompt still shows.
+  TmuxPane pane(folder.path(), script(std::string("VELTO login ") + GetParam().redirection + " > out.txt\n" +
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
@@ -192,7 +203,19 @@ TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
   expect_terminal_restored();
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    StandardInputs, PromptEditing,
+    testing::Values(StandardInput{"a_file", "< /dev/null",
+                                  "wine joins its console to the terminal through standard input only: with that a "
+                                  "file, velto.exe's console has no keyboard"},
+                    StandardInput{"the_terminal", ""}),
+    [](const testing::TestParamInfo<StandardInput>& info) { return info.param.name; });
+
 TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
+  if (target_is_windows()) {
+    GTEST_SKIP() << "wine's console reads all that is typed into a buffer of its own and drops what velto.exe "
+                    "left unread when it ends: the rest of a pasted text never reaches the next program";
+  }
   TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
                                       "echo $? > status.txt\n"
                                       "read rest\n"
@@ -255,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EmptyLineCase>& info) { return info.param.name; });
 
 TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
+  if (target_is_windows()) {
+    GTEST_SKIP() << "wine turns the console's Ctrl+C event into SIGINT for the terminal's whole process group, "
+                    "which ends the pane's shell too, and velto.exe's exit status then shows no interrupt";
+  }
   TmuxPane pane(folder.path(), script("VELTO login\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"

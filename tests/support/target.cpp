@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -130,6 +131,12 @@ std::string with_usage_name(std::string text) {
     text.replace(at, written.size(), shown);
   }
   return text;
+}
+
+bool target_shows_styles(const std::string& terminal_text) {
+  if (!target_is_windows()) return terminal_text.find("\x1b[") != std::string::npos;
+  static const std::regex style("\x1b\\[[0-9;]*m");
+  return std::regex_search(terminal_text, style);
 }
 
 int target_reader_gone_status() { return target_is_windows() ? 1 : 128 + SIGPIPE; }

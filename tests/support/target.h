@@ -27,6 +27,12 @@ std::string target_usage_name();
 // the program under test shows.
 std::string with_usage_name(std::string text);
 
+// Whether what a terminal received from the program holds a style (colour,
+// bold, ...). Wine's console adds sequences of its own to a terminal's text
+// (the cursor hidden and shown, the line's end cleared): only a style
+// sequence there is the program's.
+bool target_shows_styles(const std::string& terminal_text);
+
 // The exit status of a run whose standard output's reader went away: the
 // POSIX program is ended by SIGPIPE, velto.exe ends itself with status 1.
 int target_reader_gone_status();
