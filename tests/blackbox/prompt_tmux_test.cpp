@@ -211,15 +211,22 @@ INSTANTIATE_TEST_SUITE_P(
                     StandardInput{"the_terminal", ""}),
     [](const testing::TestParamInfo<StandardInput>& info) { return info.param.name; });
 
-TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
-  if (target_is_windows()) {
-    GTEST_SKIP() << "wine's console reads all that is typed into a buffer of its own and drops what velto.exe "
-                    "left unread when it ends: the rest of a pasted text never reaches the next program";
-  }
-  TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
-                                      "echo $? > status.txt\n"
-                                      "read rest\n"
-                                      "echo \"$rest\" > rest.txt\n"
+struct PasteCase {
+  const char* name;
+  bool shell_reads_the_rest;  // the pane's shell reads a line after velto
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class PastedLines : public HiddenPrompt, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastedLines, OnlyTheFirstIsRead) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  const bool rest_read = GetParam().shell_reads_the_rest;
+  TmuxPane pane(folder.path(), script(std::string("VELTO login > out.txt\n"
+                                                  "echo $? > status.txt\n") +
+                                      (rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : "") +
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
                                       "exec sleep 60\n"));
@@ -231,9 +238,20 @@ TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
   ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
   EXPECT_EQ(read_file(file("status.txt")), "0\n");
   EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_one\"\n}");
-  EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+  if (rest_read) {
+    EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+  }
   EXPECT_EQ(pane.screen().find("vlt_one"), std::string::npos) << pane.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, PastedLines,
+    testing::Values(PasteCase{"velto_alone", false},
+                    PasteCase{"the_rest_left_for_the_shell", true,
+                              "wine's console reads all that is typed into a buffer of its own and drops what "
+                              "velto.exe left unread when it ends: the rest of a pasted text never reaches the "
+                              "next program"}),
+    [](const testing::TestParamInfo<PasteCase>& info) { return info.param.name; });
 
 struct EmptyLineCase {
   const char* name;
@@ -280,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
   if (target_is_windows()) {
     GTEST_SKIP() << "wine turns the console's Ctrl+C event into SIGINT for the terminal's whole process group, "
-                    "which ends the pane's shell too, and velto.exe's exit status then shows no interrupt";
+                    "which ends the pane's shell too, and wine's own Ctrl+C handler ends velto.exe with status 0 "
+                    "where Windows gives STATUS_CONTROL_C_EXIT";
   }
   TmuxPane pane(folder.path(), script("VELTO login\n"
                                       "echo $? > status.txt\n"

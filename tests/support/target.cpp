@@ -1,13 +1,18 @@
 #include "support/target.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
@@ -64,13 +69,33 @@ struct WineLayout {
   std::filesystem::path roaming_in_profile;
 };
 
+// The answer goes to a file, not a pipe, and is read once wine has ended:
+// the first start in a fresh wine server launches wine's background
+// services, which keep whatever output they inherit open.
 std::string ask_wine(const std::vector<std::string>& words) {
   const WineSetting& setting = *wine_setting();
-  RunOptions options;
-  options.environment = wine_variables();
-  RunResult answer = run_program(setting.wine, words, options);
-  if (answer.status != 0) throw std::runtime_error("wine could not answer: " + answer.err);
-  return answer.out;
+  TempDir folder;
+  std::map<std::string, std::string> environment = run_environment(wine_variables(), folder.path());
+  std::vector<std::string> argv{setting.wine};
+  argv.insert(argv.end(), words.begin(), words.end());
+  int out = ::open((folder.path() / "answer.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) throw std::runtime_error("no file for wine's answer");
+  StartOptions options;
+  options.environment = &environment;
+  pid_t pid = start_program(setting.wine, argv, {-1, out, -1}, options);
+  ::close(out);
+  auto deadline = std::chrono::steady_clock::now() + hang_limit;
+  int raw = 0;
+  while (::waitpid(pid, &raw, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &raw, 0);
+      throw std::runtime_error("wine did not answer");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) throw std::runtime_error("wine could not answer");
+  return read_file(folder.path() / "answer.txt");
 }
 
 const WineLayout& wine_layout() {
