@@ -145,10 +145,7 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
 }
 
 TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
-  if (target_is_windows()) {
-    GTEST_SKIP() << "wine reports a write of no bytes to a pipe whose reader has gone as done, so a silent "
-                    "follow cannot see the reader go";
-  }
+  if (target_is_windows()) GTEST_SKIP() << silent_reader_gone_unseen_under_wine;
   server.script("GET", log_path, reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"));
   PipedVelto velto({"logs", "shop", "-f"}, environment());
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");

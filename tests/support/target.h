@@ -20,6 +20,12 @@ bool target_is_windows();
 inline constexpr const char* loader_trace_is_linux =
     "the trace of loaded libraries is the Linux dynamic loader's (LD_DEBUG); velto.exe loads DLLs";
 
+// Why a command that waits without writing cannot notice under wine that its
+// reader has gone.
+inline constexpr const char* silent_reader_gone_unseen_under_wine =
+    "wine reports a write of no bytes to a pipe whose reader has gone as done, so a command that waits "
+    "without writing cannot see the reader go";
+
 // The name the program shows in its usage lines when started normally.
 std::string target_usage_name();
 
