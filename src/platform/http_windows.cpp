@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -197,11 +198,38 @@ std::optional<std::string> query_location(HINTERNET request) {
 
 bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
+// The body's length as the answer declares it: none for a chunked body,
+// whose end its last chunk marks.
+std::optional<ULONGLONG> declared_length(HINTERNET request) {
+  DWORD size = 0;
+  ::WinHttpQueryHeaders(request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+  if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  // As text: not every WinHTTP gives a number wider than 32 bits.
+  wchar_t text[32] = {};
+  size = sizeof text;
+  if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX) ||
+      text[0] == L'\0') {
+    return std::nullopt;
+  }
+  ULONGLONG length = 0;
+  for (const wchar_t* digit = text; *digit != L'\0'; ++digit) {
+    if (*digit < L'0' || *digit > L'9' || length > (~0ULL - 9) / 10) return std::nullopt;
+    length = length * 10 + static_cast<ULONGLONG>(*digit - L'0');
+  }
+  return length;
+}
+
 // Reads the body as it arrives; each wait is no longer than what is left of
 // the limit. Only what has arrived is asked for: a read for more would wait
 // until it came, however slowly, before the limit is looked at again.
 void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, const Deadline& deadline) {
   const bool to_sink = http.body_sink && exchange.status < 400;
+  // WinHTTP may end a body whose connection closed early as if it were
+  // whole: the declared length tells.
+  const std::optional<ULONGLONG> declared = declared_length(request);
+  ULONGLONG received = 0;
   std::string buffer(100 * 1024, '\0');
   for (;;) {
     DWORD available = 0;
@@ -214,7 +242,15 @@ void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, c
       exchange.detail = deadline.passed() ? "the time limit was reached" : error_text(::GetLastError());
       return;
     }
-    if (available == 0 || read == 0) return;
+    if (available == 0 || read == 0) {
+      if (declared && received < *declared) {
+        exchange.body_complete = false;
+        exchange.detail = "the connection closed " + std::to_string(*declared - received) +
+                          " bytes short of the answer's declared length";
+      }
+      return;
+    }
+    received += read;
     std::string_view piece(buffer.data(), read);
     if (to_sink) {
       http.body_sink(piece);

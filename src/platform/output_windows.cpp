@@ -35,7 +35,12 @@ bool is_console(HANDLE handle) {
 // A reader that went away is no failure of ours: end without a word.
 [[noreturn]] void end_quietly() { ::ExitProcess(1); }
 
-bool is_reader_gone(DWORD error) { return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE; }
+// A pipe's closed reader shows as ERROR_NO_DATA, and as ERROR_PIPE_NOT_CONNECTED
+// where the other end is a named pipe that was disconnected (wine reports
+// every closed pipe so).
+bool is_reader_gone(DWORD error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
 
 // The bytes unchanged: no code-page conversion and no "\r\n" for "\n".
 bool write_bytes(HANDLE handle, std::string_view text) {

@@ -12,6 +12,7 @@
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -54,7 +55,7 @@ TEST(CliPipedColour, ForcedReportIsColouredByRole) {
   EXPECT_EQ(r.err,
             "\x1b[1m\x1b[31merror:\x1b[0m unrecognized subcommand '\x1b[33mdeplyo\x1b[0m'\n\n"
             "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mdeploy\x1b[0m'\n\n"
-            "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1mvelto\x1b[0m <COMMAND>\n\n"
+            "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1m" + target_usage_name() + "\x1b[0m <COMMAND>\n\n"
             "For more information, try '\x1b[1m--help\x1b[0m'.\n");
 }
 
@@ -90,15 +91,14 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   ::tcgetattr(slave, &mode);
   ::cfmakeraw(&mode);
   ::tcsetattr(slave, TCSANOW, &mode);
-  std::vector<std::string> argv = {VELTO_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
   TempDir home;
-  std::map<std::string, std::string> full = run_environment(environment, home.path());
+  TargetRun target(home.path());
+  std::map<std::string, std::string> full = target.environment(environment);
   StartOptions options;
   options.environment = &full;
   const bool out_on_terminal = which == TerminalOn::standard_output;
   ChildStreams streams{slave, out_on_terminal ? slave : pipe_fds[1], out_on_terminal ? pipe_fds[1] : slave};
-  pid_t pid = start_program(VELTO_BINARY, argv, streams, options);
+  pid_t pid = start_program(target.program(), target.argv(arguments), streams, options);
   ::close(slave);
   ::close(pipe_fds[1]);
   int open_fds[2] = {master, pipe_fds[0]};
@@ -148,11 +148,10 @@ class CliTerminalColour : public ::testing::TestWithParam<TerminalRule> {};
 TEST_P(CliTerminalColour, FollowsTheEnvironment) {
   TerminalRun page = run_on_terminal({"--help"}, GetParam().environment, TerminalOn::standard_output);
   EXPECT_EQ(page.status, 0);
-  EXPECT_EQ(page.terminal.find(escape) != std::string::npos, GetParam().coloured) << page.terminal;
+  EXPECT_EQ(target_shows_styles(page.terminal), GetParam().coloured) << page.terminal;
   TerminalRun report = run_on_terminal({"deplyo"}, GetParam().environment, TerminalOn::standard_error);
   EXPECT_EQ(report.status, 2);
-  EXPECT_EQ(report.terminal.find(escape) != std::string::npos, GetParam().coloured)
-      << report.terminal;
+  EXPECT_EQ(target_shows_styles(report.terminal), GetParam().coloured) << report.terminal;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_velto.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -49,7 +50,7 @@ class CliHelpPage : public ::testing::TestWithParam<Page> {};
 TEST_P(CliHelpPage, IsPrintedOnStandardOutput) {
   RunResult r = run_velto(GetParam().arguments);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, GetParam().page);
+  EXPECT_EQ(r.out, with_usage_name(GetParam().page));
   EXPECT_EQ(r.err, "");
 }
 
@@ -175,7 +176,7 @@ TEST(CliHelpPage, MissingCommandGoesToStandardError) {
     RunResult r = run_velto(arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, page);
+    EXPECT_EQ(r.err, with_usage_name(page));
   }
 }
 
@@ -192,6 +193,12 @@ TEST(CliHelpPage, UsageNameFollowsTheInvocationNameButTheVersionLineDoesNot) {
   EXPECT_NE(page.out.find("\nUsage: vt.exe env list <PROJECT>\n"), std::string::npos) << page.out;
   RunResult version = run_velto({"-V"}, renamed);
   EXPECT_EQ(version.out, "velto 0.1.0\n");
+}
+
+TEST(CliHelpPage, UnreadableInvocationNameGivesTheProgramName) {
+  if (target_is_windows()) {
+    GTEST_SKIP() << "a Windows command line is UTF-16: wine cannot hand velto.exe a name that is not UTF-8";
+  }
   RunResult unreadable = run_velto({"whoami", "-h"}, invoked_as("bin/v\xff"));
   EXPECT_NE(unreadable.out.find("\nUsage: velto whoami\n"), std::string::npos) << unreadable.out;
 }
@@ -203,7 +210,7 @@ TEST(CliHelpPage, NeitherHelpNorVersionTouchesTheConfiguration) {
   for (const auto& arguments : {std::vector<std::string>{"--version"}, std::vector<std::string>{}}) {
     run_velto(arguments, options);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+  EXPECT_TRUE(std::filesystem::is_empty(target_settings_root(home.path())));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <map>
@@ -9,6 +8,7 @@
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -30,10 +30,11 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
   ::close(dead[0]);
   const bool out_closed = which == Closed::standard_output;
   TempDir home;
-  std::map<std::string, std::string> environment = run_environment({}, home.path());
+  TargetRun target(home.path());
+  std::map<std::string, std::string> environment = target.environment({});
   StartOptions options;
   options.environment = &environment;
-  pid_t pid = start_program(VELTO_BINARY, {VELTO_BINARY, argument},
+  pid_t pid = start_program(target.program(), target.argv({argument}),
                             {-1, out_closed ? dead[1] : live[1], out_closed ? live[1] : dead[1]}, options);
   ::close(dead[1]);
   ::close(live[1]);
@@ -50,13 +51,13 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
 // A reader that went away ends the run quietly: no crash report, no message.
 TEST(CliClosedOutput, HelpPageIntoAClosedPipe) {
   ClosedRun r = run_into_closed_pipe("--help", Closed::standard_output);
-  EXPECT_TRUE(r.status == 0 || r.status == 128 + SIGPIPE) << r.status;
+  EXPECT_TRUE(r.status == 0 || r.status == target_reader_gone_status()) << r.status;
   EXPECT_EQ(r.other, "");
 }
 
 TEST(CliClosedOutput, ReportIntoAClosedPipe) {
   ClosedRun r = run_into_closed_pipe("deplyo", Closed::standard_error);
-  EXPECT_TRUE(r.status == 2 || r.status == 128 + SIGPIPE) << r.status;
+  EXPECT_TRUE(r.status == 2 || r.status == target_reader_gone_status()) << r.status;
   EXPECT_EQ(r.other, "");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_velto.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -8,15 +9,17 @@ namespace {
 struct Report {
   std::vector<std::string> arguments;
   std::string err;
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
 };
 
 class CliUsageError : public ::testing::TestWithParam<Report> {};
 
 TEST_P(CliUsageError, IsReportedOnStandardErrorWithStatus2) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   RunResult r = run_velto(GetParam().arguments);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, GetParam().err);
+  EXPECT_EQ(r.err, with_usage_name(GetParam().err));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +163,8 @@ For more information, try '--help'.
 Usage: velto env list <PROJECT>
 
 For more information, try '--help'.
-)"}));
+)",
+               "a Windows command line is UTF-16: wine cannot hand velto.exe an argument that is not UTF-8"}));
 
 TEST(CliUsageError, UsageLineNamesTheInvocation) {
   RunOptions options;

@@ -9,6 +9,7 @@
 #include "support/raw_server.h"
 #include "support/run_velto.h"
 #include "support/sim_process.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -81,7 +82,8 @@ TEST(DebugTrace, ErrorStatusShowsItsStatusBeforeTheUsualMessage) {
 struct NoAnswerCase {
   const char* name;
   std::string api;  // "{closed}" stands for a port that refuses connections
-  std::string cause;
+  std::string cause;          // in the words of the Linux HTTP library
+  std::string windows_cause;  // in velto.exe's words, or WinHTTP's error number
 };
 
 class DebugTraceOfNoAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
@@ -101,15 +103,17 @@ TEST_P(DebugTraceOfNoAnswer, NamesTheCauseAfterTheUsualMessage) {
   EXPECT_TRUE(lines[0].starts_with("debug: GET " + api + "/projects -> no response, ")) << lines[0];
   EXPECT_EQ(lines[1], message);
   EXPECT_TRUE(lines[2].starts_with("debug: cause: ")) << lines[2];
-  EXPECT_NE(lines[2].find(GetParam().cause), std::string::npos) << lines[2];
+  const std::string& cause = target_is_windows() ? GetParam().windows_cause : GetParam().cause;
+  EXPECT_NE(lines[2].find(cause), std::string::npos) << lines[2];
   EXPECT_EQ(traced.err.find(secret_token), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, DebugTraceOfNoAnswer,
-    ::testing::Values(NoAnswerCase{"closed_port", "{closed}", "Couldn't connect to server"},
-                      NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format"},
-                      NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol"}),
+    ::testing::Values(
+        NoAnswerCase{"closed_port", "{closed}", "Couldn't connect to server", "WinHTTP error 12029"},
+        NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format", "the request cannot be sent as it is"},
+        NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol", "the request cannot be sent as it is"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DebugTrace, BodyCutOffNamesItsCause) {

@@ -7,6 +7,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -153,6 +154,44 @@ TEST_F(DeployCommand, StatusLineReachesAPipedReaderWhileWaiting) {
   EXPECT_EQ(velto.read_until("  building\n"), "Deployment queued.\n  building\n");
   EXPECT_FALSE(velto.wait_for_end(std::chrono::seconds(0)).has_value());
 }
+
+struct ReaderGoneCase {
+  const char* name;
+  std::vector<Reply> records;  // the deployment record's answers, the last repeated
+  bool new_state_after;        // a state line is due after the reader has gone
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
+};
+
+void PrintTo(const ReaderGoneCase& c, std::ostream* os) { *os << c.name; }
+
+class DeployReaderGone : public DeployCommand, public testing::WithParamInterface<ReaderGoneCase> {};
+
+TEST_P(DeployReaderGone, WaitingEndsQuietly) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
+  server.script("GET", "/projects/p1/deployment", GetParam().records);
+  PipedVelto velto({"deploy", "shop"}, environment());
+  EXPECT_EQ(velto.read_until("  building\n"), "Deployment queued.\n  building\n");
+  velto.close_reader();
+  std::optional<int> status = velto.wait_for_end(hang_limit);
+  ASSERT_TRUE(status.has_value()) << "still waiting after the reader left";
+  if (GetParam().new_state_after) {
+    EXPECT_TRUE(*status == target_reader_gone_status() || *status == 1) << *status;
+  } else {
+    EXPECT_EQ(*status, 1);
+  }
+  EXPECT_EQ(velto.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DeployReaderGone,
+    testing::Values(ReaderGoneCase{"next_state_shown",
+                                   {reply(200, R"({"status":"building"})"), reply(200, R"({"status":"starting"})")},
+                                   true},
+                    ReaderGoneCase{"state_unchanged",
+                                   {reply(200, R"({"status":"building"})")},
+                                   false, silent_reader_gone_unseen_under_wine}),
+    [](const testing::TestParamInfo<ReaderGoneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto::test

@@ -7,6 +7,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -139,11 +140,12 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still following after the reader left";
-  EXPECT_TRUE(*status == 128 + SIGPIPE || *status == 1) << *status;
+  EXPECT_TRUE(*status == target_reader_gone_status() || *status == 1) << *status;
   EXPECT_EQ(velto.err(), "");
 }
 
 TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
+  if (target_is_windows()) GTEST_SKIP() << silent_reader_gone_unseen_under_wine;
   server.script("GET", log_path, reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"));
   PipedVelto velto({"logs", "shop", "-f"}, environment());
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");

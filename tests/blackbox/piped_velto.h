@@ -20,21 +20,20 @@
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
+#include "support/target.h"
 
 namespace velto::test {
 
 class PipedVelto {
  public:
   PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment) {
-    environment = run_environment(std::move(environment), home_.path());
-    std::vector<std::string> argv{VELTO_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    environment = target_.environment(std::move(environment));
     int err = ::open((home_.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int out[2];
     if (err < 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe or file for the output");
     StartOptions options;
     options.environment = &environment;
-    pid_ = start_program(VELTO_BINARY, argv, {-1, out[1], err}, options);
+    pid_ = start_program(target_.program(), target_.argv(arguments), {-1, out[1], err}, options);
     ::close(out[1]);
     ::close(err);
     out_fd_ = out[0];
@@ -99,6 +98,7 @@ class PipedVelto {
 
  private:
   TempDir home_;
+  TargetRun target_{home_.path()};
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string out_;

@@ -17,6 +17,7 @@
 #include "support/run_velto.h"
 #include "support/spawn.h"
 #include "support/script_server.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -116,16 +117,15 @@ class HiddenPrompt : public testing::Test {
   }
 
   std::filesystem::path file(const char* name) const { return folder.path() / name; }
-  std::filesystem::path config_file() const {
-    return folder.path() / "home/.config/velto/config.json";
-  }
+  std::filesystem::path home() const { return folder.path() / "home"; }
+  std::filesystem::path config_file() const { return target_config_file(home()); }
 
-  // A pane script: velto's environment, then `commands` (velto is "$VELTO").
+  // A pane script: velto's environment, then `commands` (velto runs as VELTO).
   std::string script(const std::string& commands) const {
     const std::string dir = folder.path().string();
     return "cd '" + dir + "'\n" + "export HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir +
-           "/home/.config' VELTO_API='" + server.base_url() + "' VELTO='" VELTO_BINARY "'\n" +
-           "unset VELTO_TOKEN\n" + commands;
+           "/home/.config' VELTO_API='" + server.base_url() + "'\n" + "VELTO() { " + target.shell_command() +
+           " \"$@\"; }\n" + "unset VELTO_TOKEN\n" + commands;
   }
 
   void wait_for_prompt(TmuxPane& pane) {
@@ -156,12 +156,24 @@ class HiddenPrompt : public testing::Test {
 
   ScriptServer server;
   TempDir folder;
+  TargetRun target{home()};
 };
 
-TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
-  // Standard input and output are files: the token comes from the terminal,
-  // and the prompt still shows.
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login < /dev/null > out.txt\n"
+struct StandardInput {
+  const char* name;
+  const char* redirection;  // of velto's standard input in the pane's script
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
+};
+
+void PrintTo(const StandardInput& c, std::ostream* os) { *os << c.name; }
+
+class PromptEditing : public HiddenPrompt, public testing::WithParamInterface<StandardInput> {};
+
+TEST_P(PromptEditing, EditsTheLineWithoutShowingIt) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  // Standard output is a file: the token comes from the terminal, and the
+  // prompt still shows.
+  TmuxPane pane(folder.path(), script(std::string("VELTO login ") + GetParam().redirection + " > out.txt\n" +
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
@@ -191,11 +203,30 @@ TEST_F(HiddenPrompt, EditsTheLineWithoutShowingIt) {
   expect_terminal_restored();
 }
 
-TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
-                                      "echo $? > status.txt\n"
-                                      "read rest\n"
-                                      "echo \"$rest\" > rest.txt\n"
+INSTANTIATE_TEST_SUITE_P(
+    StandardInputs, PromptEditing,
+    testing::Values(StandardInput{"a_file", "< /dev/null",
+                                  "wine joins its console to the terminal through standard input only: with that a "
+                                  "file, velto.exe's console has no keyboard"},
+                    StandardInput{"the_terminal", ""}),
+    [](const testing::TestParamInfo<StandardInput>& info) { return info.param.name; });
+
+struct PasteCase {
+  const char* name;
+  bool shell_reads_the_rest;  // the pane's shell reads a line after velto
+  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+class PastedLines : public HiddenPrompt, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastedLines, OnlyTheFirstIsRead) {
+  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  const bool rest_read = GetParam().shell_reads_the_rest;
+  TmuxPane pane(folder.path(), script(std::string("VELTO login > out.txt\n"
+                                                  "echo $? > status.txt\n") +
+                                      (rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : "") +
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
                                       "exec sleep 60\n"));
@@ -207,9 +238,20 @@ TEST_F(HiddenPrompt, ReadsOnlyTheFirstPastedLine) {
   ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
   EXPECT_EQ(read_file(file("status.txt")), "0\n");
   EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_one\"\n}");
-  EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+  if (rest_read) {
+    EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+  }
   EXPECT_EQ(pane.screen().find("vlt_one"), std::string::npos) << pane.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, PastedLines,
+    testing::Values(PasteCase{"velto_alone", false},
+                    PasteCase{"the_rest_left_for_the_shell", true,
+                              "wine's console reads all that is typed into a buffer of its own and drops what "
+                              "velto.exe left unread when it ends: the rest of a pasted text never reaches the "
+                              "next program"}),
+    [](const testing::TestParamInfo<PasteCase>& info) { return info.param.name; });
 
 struct EmptyLineCase {
   const char* name;
@@ -222,7 +264,7 @@ class PromptWithoutToken : public HiddenPrompt,
                            public testing::WithParamInterface<EmptyLineCase> {};
 
 TEST_P(PromptWithoutToken, EndsWithThePrefixMessage) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login > out.txt\n"
+  TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"
@@ -254,7 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EmptyLineCase>& info) { return info.param.name; });
 
 TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
-  TmuxPane pane(folder.path(), script("\"$VELTO\" login\n"
+  if (target_is_windows()) {
+    GTEST_SKIP() << "wine turns the console's Ctrl+C event into SIGINT for the terminal's whole process group, "
+                    "which ends the pane's shell too, and wine's own Ctrl+C handler ends velto.exe with status 0 "
+                    "where Windows gives STATUS_CONTROL_C_EXIT";
+  }
+  TmuxPane pane(folder.path(), script("VELTO login\n"
                                       "echo $? > status.txt\n"
                                       "stty -a > stty.txt\n"
                                       "touch done.txt\n"

@@ -8,6 +8,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -30,7 +31,7 @@ class SignIn : public testing::Test {
  protected:
   void SetUp() override { server.script("GET", "/cli/whoami", reply(200, ada_account)); }
 
-  std::filesystem::path config_file() const { return home.path() / ".config/velto/config.json"; }
+  std::filesystem::path config_file() const { return target_config_file(home.path()); }
 
   enum class Api { server, from_file };
 

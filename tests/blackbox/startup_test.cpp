@@ -7,6 +7,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -44,6 +45,7 @@ class OfflineStartup : public ::testing::TestWithParam<OfflineCase> {};
 // These runs never reach the network or compare names, so they must not pay
 // for loading the HTTP or Unicode libraries.
 TEST_P(OfflineStartup, LoadsNeitherTheHttpNorTheUnicodeLibrary) {
+  if (target_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
   LoaderTrace trace = run_traced(GetParam().arguments, {});
   EXPECT_EQ(trace.run.status, GetParam().status) << trace.run.err;
   ASSERT_FALSE(trace.libraries.empty()) << "the loader wrote no trace";
@@ -58,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineStartup,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkStartup, RequestLoadsTheHttpLibrary) {
+  if (target_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
   ScriptServer server;
   Reply identity;
   identity.body = R"({"name":"Ada","email":"ada@example.com"})";

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "support/spawn.h"
+#include "support/target.h"
 
 namespace velto::test {
 
@@ -23,23 +24,10 @@ void close_fd(int& fd) {
   fd = -1;
 }
 
-}  // namespace
-
-RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
-                      const RunOptions& options) {
-  std::optional<TempDir> own_home;
-  std::filesystem::path home;
-  if (options.home) {
-    home = *options.home;
-  } else {
-    own_home.emplace();
-    home = own_home->path();
-  }
-  std::map<std::string, std::string> environment = run_environment(options.environment, home);
-
-  std::vector<std::string> argv{options.argv0.value_or(program)};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-
+// Runs `program` with exactly `argv` and `environment`, feeding it
+// `options.input`, and waits for it (killed after hang_limit).
+RunResult run_started(const std::string& program, const std::vector<std::string>& argv,
+                      const std::map<std::string, std::string>& environment, const RunOptions& options) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -99,8 +87,30 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+// The run's home: the one given, or `own` made fresh for it.
+std::filesystem::path home_of(const RunOptions& options, std::optional<TempDir>& own) {
+  if (options.home) return *options.home;
+  own.emplace();
+  return own->path();
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options) {
+  std::optional<TempDir> own_home;
+  std::filesystem::path home = home_of(options, own_home);
+  std::vector<std::string> argv{options.argv0.value_or(program)};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_started(program, argv, run_environment(options.environment, home), options);
+}
+
 RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options) {
-  return run_program(VELTO_BINARY, arguments, options);
+  std::optional<TempDir> own_home;
+  std::filesystem::path home = home_of(options, own_home);
+  TargetRun target(home);
+  return run_started(target.program(), target.argv(arguments, options.argv0), target.environment(options.environment),
+                     options);
 }
 
 TempDir::TempDir() {

@@ -19,7 +19,7 @@ struct RunOptions {
   // `home` when those keys are not given), never the test's own.
   std::map<std::string, std::string> environment;
   std::optional<std::filesystem::path> home;  // default: a fresh temporary folder for the run
-  std::optional<std::string> argv0;           // default: the binary's path
+  std::optional<std::string> argv0;           // the invocation path; default: the binary's path
   std::string input;                          // written to standard input, then closed
   std::optional<std::filesystem::path> working_directory;
 };
@@ -28,7 +28,7 @@ struct RunOptions {
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
-// Runs the built velto binary.
+// Runs the program under test (support/target.h).
 RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
 // A temporary folder removed when it goes out of scope.
