@@ -13,10 +13,18 @@ namespace {
 // at 1 and their members at 2.
 constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 
-// A short list's rows fit the small first block; a longer list takes whole
-// blocks of large pages, each allocated at once so that none is copied as it
-// grows (which would hold it twice for a moment).
-constexpr std::size_t first_block_size = 64 << 10, block_size = platform::large_page_size;
+// The rows' blocks, each allocated at once so that none is copied as it grows
+// (which would hold it twice for a moment): a short list's rows fit the
+// small first block, a longer one's the second, in small pages up to 1 MiB
+// in all; only beyond that are rows held in blocks of large pages, whose
+// 2 MiB would outweigh a shorter list.
+constexpr std::size_t first_block_size = 64 << 10, small_pages_size = 1 << 20;
+
+std::size_t block_size(std::size_t blocks_so_far) {
+  if (blocks_so_far == 0) return first_block_size;
+  if (blocks_so_far == 1) return small_pages_size - first_block_size;
+  return platform::large_page_size;
+}
 
 // The table goes out in pieces of about this size.
 constexpr std::size_t piece_size = 64 << 10;
@@ -75,7 +83,7 @@ void ProjectListReader::add_row(std::string_view name, std::string_view status, 
   const std::size_t most = name.size() + status.size() + type.size() + slug.size() + 4 * longest_length_digits;
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < most) {
     platform::LargeBuffer bytes =
-        platform::allocate_large_buffer(std::max(blocks_.empty() ? first_block_size : block_size, most));
+        platform::allocate_large_buffer(std::max(block_size(blocks_.size()), most));
     const std::size_t capacity = bytes.get_deleter().length;
     blocks_.push_back({std::move(bytes), 0, capacity});
   }
