@@ -397,10 +397,9 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     Exchange result = exchange(request, hop, deadline, roots);
     if (result.outcome != Exchange::Outcome::answered) return no_response(result.detail);
     if (result.location.empty()) {
-      if (result.body_too_large) return HttpResponse{result.status, {}, false, true};
-      HttpResponse response{result.status, std::move(result.body), result.body_complete};
-      if (!response.body_complete) response.cut_off_cause = std::move(result.detail);
-      return response;
+      if (result.body_too_large) return HttpResponse{result.status, {}, false, true, {}};
+      std::string cause = result.body_complete ? std::string() : std::move(result.detail);
+      return HttpResponse{result.status, std::move(result.body), result.body_complete, false, std::move(cause)};
     }
     if (redirects == request.max_redirects) return no_response("too many redirects");
     std::string next = resolve_location(hop.url, result.location);
