@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/system_message_windows.h"
 
 namespace velto::platform {
 
@@ -19,25 +20,8 @@ namespace {
 constexpr GUID roaming_app_data = {0x3EB685DB, 0x65F9, 0x4CF6,
                                    {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}};
 
-std::string to_utf8(const wchar_t* text, int length) {
-  if (length <= 0) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 WriteError os_error(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string message = length > 0 ? to_utf8(buffer, static_cast<int>(length)) : std::string();
-  if (buffer != nullptr) LocalFree(buffer);
-  // The system's texts end with a line break, which would split the message line.
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
-  }
+  std::string message = system_message(code);
   if (message.empty()) message = "unknown error";
   return {static_cast<int>(code), message};
 }

@@ -12,6 +12,7 @@
 #include "platform/http_checks.h"
 #include "platform/redirect.h"
 #include "platform/server_certificate_windows.h"
+#include "platform/system_message_windows.h"
 #include "platform/utf16.h"
 
 namespace velto::platform {
@@ -43,17 +44,7 @@ std::wstring wide(std::string_view utf8) {
 }
 
 std::string error_text(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                  nullptr);
-  std::string text;
-  if (buffer != nullptr) {
-    text = utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
-    ::LocalFree(buffer);
-  }
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  std::string text = system_message(code, ::GetModuleHandleW(L"winhttp.dll"));
   std::string described = "WinHTTP error " + std::to_string(code);
   return text.empty() ? described : described + ": " + text;
 }
