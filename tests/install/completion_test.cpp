@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "install/install_tools.h"
+#include "support/spawn.h"
 
 namespace velto::test {
 namespace {
@@ -23,12 +24,6 @@ std::vector<std::string> sorted_lines(const std::string& text) {
   return lines;
 }
 
-std::string single_quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // The words of `line` as bash splits them for completion; a line that ends
 // in a space completes a new, empty word.
 std::vector<std::string> words_of(const std::string& line) {
@@ -41,14 +36,14 @@ std::vector<std::string> words_of(const std::string& line) {
 
 RunResult bash_complete(const std::string& line) {
   std::string words;
-  for (const std::string& word : words_of(line)) words += " " + single_quoted(word);
-  std::string script = "source " + single_quoted((docs_dir / "velto.bash").string()) +
+  for (const std::string& word : words_of(line)) words += " " + shell_quoted(word);
+  std::string script = "source " + shell_quoted((docs_dir / "velto.bash").string()) +
                        "\n"
                        "function=$(complete -p velto | sed -n 's/.*-F \\([^ ]*\\) .*/\\1/p')\n"
                        "[ -n \"$function\" ] || exit 3\n"
                        "COMP_WORDS=(" + words + ")\n"
                        "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
-                       "COMP_LINE=" + single_quoted(line) + "\n"
+                       "COMP_LINE=" + shell_quoted(line) + "\n"
                        "COMP_POINT=${#COMP_LINE}\n"
                        "\"$function\" velto \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD - 1]}\"\n"
                        "printf '%s\\n' \"${COMPREPLY[@]}\"\n";
@@ -56,8 +51,8 @@ RunResult bash_complete(const std::string& line) {
 }
 
 RunResult fish_complete(const std::string& line) {
-  std::string script = "source " + single_quoted((docs_dir / "velto.fish").string()) +
-                       "; or exit 3; complete -C " + single_quoted(line) + " | string replace -r '\\t.*' ''; exit 0";
+  std::string script = "source " + shell_quoted((docs_dir / "velto.fish").string()) +
+                       "; or exit 3; complete -C " + shell_quoted(line) + " | string replace -r '\\t.*' ''; exit 0";
   return run_tool("/usr/bin/fish", {"--no-config", "-c", script});
 }
 

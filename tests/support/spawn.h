@@ -43,4 +43,8 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 // Waits for `pid` to end: its exit status, or 128 + the signal that ended it.
 int wait_for_exit(pid_t pid);
 
+// `word` as one single-quoted word of a POSIX shell, for the scripts tests
+// hand to a shell.
+std::string shell_quoted(const std::string& word);
+
 }  // namespace velto::test

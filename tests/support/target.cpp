@@ -138,12 +138,6 @@ std::string exe_named(const std::string& invoked_as) {
   return link.string();
 }
 
-std::string shell_quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 }  // namespace
 
 bool target_is_windows() { return wine_setting().has_value(); }
