@@ -1,10 +1,10 @@
 #include "platform/http_checks.h"
 
+#include "platform/unicode.h"
+
 namespace velto::platform {
 
 namespace {
-
-char ascii_lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_method(std::string_view method) {
   if (method.empty()) return false;
@@ -32,7 +32,7 @@ bool is_sendable(const HttpHeader& header) {
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (ascii_lower_case(text[i]) != ascii_lower_case(prefix[i])) return false;
+    if (ascii_lower(text[i]) != ascii_lower(prefix[i])) return false;
   }
   return true;
 }

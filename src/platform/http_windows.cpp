@@ -301,12 +301,7 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
       set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, left);
 
   CertificateCheck check;
-  std::unique_ptr<TrustedRoots> test_roots;
   if (secure) {
-    if (http.trusted_roots_pem) {
-      test_roots = TrustedRoots::from_pem(*http.trusted_roots_pem);
-      roots = test_roots.get();
-    }
     if (roots == nullptr) return fail("no trusted roots");
     check.roots = roots;
     check.host = host;
@@ -380,7 +375,10 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   if (run_session() == nullptr) {
     return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError())};
   }
-  const TrustedRoots* roots = request.trusted_roots_pem ? nullptr : TrustedRoots::built_in();
+  // Read once for the whole chain of requests.
+  std::unique_ptr<TrustedRoots> test_roots =
+      request.trusted_roots_pem ? TrustedRoots::from_pem(*request.trusted_roots_pem) : nullptr;
+  const TrustedRoots* roots = request.trusted_roots_pem ? test_roots.get() : TrustedRoots::built_in();
 
   Deadline deadline(request.timeout_seconds);
   Hop hop{request.method, request.url, *first_origin, request.body ? &*request.body : nullptr, true};
@@ -388,9 +386,9 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     Exchange result = exchange(request, hop, deadline, roots);
     if (result.outcome != Exchange::Outcome::answered) return no_response(result.detail);
     if (result.location.empty()) {
-      if (result.body_too_large) return HttpResponse{result.status, {}, false, true, {}};
-      std::string cause = result.body_complete ? std::string() : std::move(result.detail);
-      return HttpResponse{result.status, std::move(result.body), result.body_complete, false, std::move(cause)};
+      // An answered exchange's detail, if any, is why its body broke off.
+      return HttpResponse{result.status, std::move(result.body), result.body_complete, result.body_too_large,
+                          std::move(result.detail)};
     }
     if (redirects == request.max_redirects) return no_response("too many redirects");
     std::string next = resolve_location(hop.url, result.location);

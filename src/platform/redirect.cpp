@@ -1,18 +1,11 @@
 #include "platform/redirect.h"
 
 #include "platform/http_checks.h"
+#include "platform/unicode.h"
 
 namespace velto::platform {
 
 namespace {
-
-std::string lower_case(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // Where the authority ends (at the path, query or fragment), after "://".
 std::size_t authority_end(std::string_view url, std::size_t start) {
@@ -63,7 +56,8 @@ std::optional<Origin> origin_of(std::string_view url) {
     }
   }
   if (host.empty()) return std::nullopt;
-  origin.host = lower_case(host);
+  origin.host.reserve(host.size());
+  for (char c : host) origin.host += ascii_lower(c);
   return origin;
 }
 
