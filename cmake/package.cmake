@@ -2,12 +2,13 @@
 # velto_<version>_<arch>.deb from the install rules. In the Windows build,
 # `cpack` writes the release archive velto-<version>-windows-x64.zip.
 
+set(CPACK_PACKAGE_NAME velto)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+
 if(WIN32)
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/windows/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY
                  NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
-  set(CPACK_PACKAGE_NAME velto)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_STRIP_FILES ON)
@@ -26,8 +27,6 @@ math(EXPR velto_curl_minor "(${velto_curl_number} >> 8) & 255")
 math(EXPR velto_curl_patch "${velto_curl_number} & 255")
 set(VELTO_DEB_CURL_DEPENDS "libcurl4 (>= ${velto_curl_major}.${velto_curl_minor}.${velto_curl_patch})")
 
-set(CPACK_PACKAGE_NAME velto)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "velto")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Manage your Veltohub projects from the terminal")
 # The extended description; CPack puts the summary above it and indents it.

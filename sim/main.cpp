@@ -54,11 +54,20 @@ std::vector<Project> seeded_projects(const SimOptions& options) {
   return projects;
 }
 
+// Indexes the projects by id; two with one id end the start.
+bool index_or_report(SimState& state) {
+  if (auto duplicate = index_projects(state)) {
+    std::fprintf(stderr, "velto-sim: two projects have the id '%s'\n", duplicate->c_str());
+    return false;
+  }
+  return true;
+}
+
 // Another account's projects: seeded as at a first start, never saved.
 bool fill_account_state(const SimOptions& options, SimState& state) {
   state.step_ms = options.step_ms;
   state.projects = seeded_projects(options);
-  return !index_projects(state);
+  return index_or_report(state);
 }
 
 // Each named project's next deployment fails, in every set that has it.
@@ -102,10 +111,7 @@ bool fill_state(const SimOptions& options, SimState& state) {
     }
   }
   if (!loaded) state.projects = seeded_projects(options);
-  if (auto duplicate = index_projects(state)) {
-    std::fprintf(stderr, "velto-sim: two projects have the id '%s'\n", duplicate->c_str());
-    return false;
-  }
+  if (!index_or_report(state)) return false;
   // Find out now, not at the first change, that the state cannot be kept.
   if (!loaded && options.state_file) {
     if (auto error = save_projects(*options.state_file, state.projects)) {
