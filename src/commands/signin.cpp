@@ -39,6 +39,9 @@ void login(Login command) {
                  std::string(token_prefix) + ")");
   }
 
+  // Saved, it would stand in for the earlier token without ever being sent.
+  if (!is_sendable_token(token)) failure_exit(unsendable_token_message);
+
   const Config before = load_config();
   Config config = before;
   config.token = token;
