@@ -59,7 +59,7 @@ void login(Login command) {
 }
 
 void logout(Logout) {
-  Config config = load_config();
+  Config config = load_config_to_sign_out();
   config.token.reset();
   save_config(config);
   platform::write_stdout(
