@@ -13,17 +13,16 @@
 
 namespace velto {
 
-namespace {
-
-constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
-
-// A token holding a control character, a tab included, is not sent at all.
 bool is_sendable_token(std::string_view token) {
   for (char c : token) {
     if (platform::is_control_byte(c)) return false;
   }
   return true;
 }
+
+namespace {
+
+constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
 std::string error_message(const platform::HttpResponse& response) {
   Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
@@ -39,9 +38,7 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
                                 std::string_view path, const std::optional<Json>& body,
                                 std::function<void(std::string_view)> body_sink,
                                 const std::function<void()>& undo_refusal = {}) {
-  if (!is_sendable_token(settings.token)) {
-    failure_exit("your token contains characters that cannot be sent. Run: velto login");
-  }
+  if (!is_sendable_token(settings.token)) failure_exit(unsendable_token_message);
 
   platform::HttpRequest request;
   request.method = std::string(method);

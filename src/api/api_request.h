@@ -11,6 +11,12 @@
 
 namespace velto {
 
+// A token holding a control character, a tab included, is never sent.
+bool is_sendable_token(std::string_view token);
+
+inline constexpr std::string_view unsendable_token_message =
+    "your token contains characters that cannot be sent. Run: velto login";
+
 // Sends one request to the service and returns its JSON body (JSON null when
 // the whole body is not JSON). Every failure ends the run with its message:
 // a body that broke off as unreachable, one larger than

@@ -29,23 +29,27 @@ void deploy_after_change(const ConnectionSettings& settings, const std::string& 
 }
 
 // The list that a change starts from. Writing back without it would wipe out
-// every variable the service holds, so a change needs a list to start from.
+// every variable the service holds, and writing back a placeholder would
+// replace the service's value with it: a change needs the list as it is.
 EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::string& id,
                                 const std::string& project) {
-  std::optional<EnvVars> vars = read_env_vars(settings, id);
-  if (!vars) failure_exit("could not read the current variables of '" + project + "'; nothing was changed");
-  return std::move(*vars);
+  std::optional<EnvVarList> read = read_env_vars(settings, id);
+  if (!read) failure_exit("could not read the current variables of '" + project + "'; nothing was changed");
+  if (read->has_placeholders) {
+    failure_exit("could not read the current variables of '" + project + "' as text; nothing was changed");
+  }
+  return std::move(read->vars);
 }
 
 void list(const ConnectionSettings& settings, const List& command) {
   std::string id = text_or_dash(resolve_project(settings, command.project), "id");
-  std::optional<EnvVars> vars = read_env_vars(settings, id);
-  if (!vars || vars->empty()) {
+  std::optional<EnvVarList> read = read_env_vars(settings, id);
+  if (!read || read->vars.empty()) {
     platform::write_stdout("No variables set.\n");
     return;
   }
   std::string out;
-  for (const EnvVar& var : *vars) out += var.key + "=" + var.value + "\n";
+  for (const EnvVar& var : read->vars) out += var.key + "=" + var.value + "\n";
   platform::write_stdout(out);
 }
 

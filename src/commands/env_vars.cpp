@@ -4,17 +4,26 @@
 
 namespace velto {
 
-std::optional<EnvVars> env_vars_from_json(const Json& response) {
+namespace {
+
+const Json* text_member(const Json& entry, const char* name) {
+  const Json* member = find_member(entry, name);
+  return member != nullptr && member->is_string() ? member : nullptr;
+}
+
+}  // namespace
+
+std::optional<EnvVarList> env_vars_from_json(const Json& response) {
   const Json* list = find_member(response, "vars");
   if (list == nullptr || !list->is_array()) return std::nullopt;
-  EnvVars vars;
-  vars.reserve(list->size());
+  EnvVarList read;
+  read.vars.reserve(list->size());
   for (const Json& entry : *list) {
-    const Json* value = find_member(entry, "value");
-    vars.push_back({text_or_dash(entry, "key"),
-                    value != nullptr && value->is_string() ? value->get<std::string>() : ""});
+    const Json* value = text_member(entry, "value");
+    read.has_placeholders = read.has_placeholders || value == nullptr || text_member(entry, "key") == nullptr;
+    read.vars.push_back({text_or_dash(entry, "key"), value != nullptr ? value->get<std::string>() : ""});
   }
-  return vars;
+  return read;
 }
 
 Json env_vars_to_json(const EnvVars& vars) {
@@ -23,7 +32,7 @@ Json env_vars_to_json(const EnvVars& vars) {
   return Json{{"vars", std::move(list)}};
 }
 
-std::optional<EnvVars> read_env_vars(const ConnectionSettings& settings, std::string_view id) {
+std::optional<EnvVarList> read_env_vars(const ConnectionSettings& settings, std::string_view id) {
   return env_vars_from_json(api_request(settings, "GET", project_path(id, "env")));
 }
 

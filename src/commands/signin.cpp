@@ -39,6 +39,9 @@ void login(Login command) {
                  std::string(token_prefix) + ")");
   }
 
+  // Saved, it would stand in for the earlier token without ever being sent.
+  if (!is_sendable_token(token)) failure_exit(unsendable_token_message);
+
   const Config before = load_config();
   Config config = before;
   config.token = token;
@@ -56,7 +59,7 @@ void login(Login command) {
 }
 
 void logout(Logout) {
-  Config config = load_config();
+  Config config = load_config_to_sign_out();
   config.token.reset();
   save_config(config);
   platform::write_stdout(

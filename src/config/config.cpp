@@ -3,6 +3,7 @@
 #include <string>
 
 #include "failure_exit.h"
+#include "platform/file_exposure.h"
 #include "platform/files.h"
 
 namespace velto {
@@ -14,6 +15,21 @@ std::string describe(const platform::WriteError& error) {
   return error.message + " (os error " + std::to_string(error.code) + ")";
 }
 
+// `path` as one word of a POSIX shell, so that the fix can be pasted.
+std::string shell_word(const std::filesystem::path& path) {
+  std::string word = "'";
+  for (char c : path.string()) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+std::string exposure_message(const platform::ExposedPath& exposed) {
+  const std::string path = shell_word(exposed.path);
+  if (exposed.exposure == platform::Exposure::other_owner) {
+    return path + " belongs to another user, so velto does not use it. Run: sudo chown $USER " + path;
+  }
+  return path + " can be changed by other users, so velto does not use it. Run: chmod go-w " + path;
+}
+
 }  // namespace
 
 std::filesystem::path config_path() {
@@ -21,9 +37,20 @@ std::filesystem::path config_path() {
 }
 
 Config load_config() {
-  const std::optional<std::string> content = platform::read_whole_file(config_path());
+  const std::filesystem::path path = config_path();
+  if (auto exposed = platform::find_exposure(path)) failure_exit(exposure_message(*exposed));
+  const std::optional<std::string> content = platform::read_whole_file(path, max_config_bytes);
   if (!content) return {};
   return parse_config(*content);
+}
+
+Config load_config_to_sign_out() {
+  const std::filesystem::path path = config_path();
+  if (auto exposed = platform::find_exposure(path)) {
+    if (exposed->kind == platform::ExposedPath::Kind::folder) failure_exit(exposure_message(*exposed));
+    return {};
+  }
+  return load_config();
 }
 
 void save_config(const Config& config) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,20 @@ struct Config {
 
 std::filesystem::path config_path();
 
-// Never fails: a missing, unreadable or malformed file is the empty record.
+// The most a configuration file may hold; a larger one reads as unusable.
+inline constexpr std::uintmax_t max_config_bytes = 1 << 20;
+
+// A missing, unreadable or malformed file, a larger one and one that is not a
+// regular file read as the empty record. A file that another user could
+// change (through it or its folder) ends the run with a message naming it
+// and the fix: its "api" could send the token anywhere.
 Config load_config();
+
+// For logout, which only takes the token away: the record to write back. A
+// file that another user could change keeps nothing (its "api" could be
+// theirs), and is replaced by one of the user's own; only a folder that
+// another user could change, where writing is not safe, ends the run.
+Config load_config_to_sign_out();
 
 // Writes the whole file, or ends the run with "could not save your login: …".
 void save_config(const Config& config);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,8 +13,10 @@ namespace velto::platform {
 // roaming application-data folder; "." when none can be found.
 std::filesystem::path user_config_folder();
 
-// The whole content of a file, or nullopt when it cannot be opened or read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// The whole content of a regular file of at most `max_bytes` (a link is
+// followed), or nullopt when it cannot be opened or read, is no regular file
+// or is larger. A FIFO or a device is neither waited on nor read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes);
 
 struct WriteError {
   int code = 0;          // the operating system's error number; 0 for no OS error
@@ -22,13 +25,16 @@ struct WriteError {
 
 // Replaces the file with `content` as a whole: written to a temporary file in
 // the same folder, flushed to disk and renamed over the old one, so a reader
-// (or a crash) sees either the old or the new content, never a part. A process
-// killed meanwhile may leave its "{name}.tmp-…" file behind, never a partial
-// file under `path`. When `path` is a link, the file it points to is replaced.
-// Missing folders are created. The new file is readable and writable by its
-// owner alone, whatever the old one allowed, and created folders are the
-// owner's alone: the file holds a secret. Returns the error when it fails
-// (the temporary file is removed then).
+// (or a crash) sees either the old or the new content, never a part. On
+// Linux the temporary file has no name until it is complete, and a named one
+// ("{name}.tmp-…") is locked while its writer lives: each replacement removes
+// those that a killed writer left, so no copy of a secret outlives the next
+// one. When `path` is a link, the file it points to is replaced; a link to
+// something other than a regular file is refused. Missing folders are
+// created. The new file is readable and writable by its owner alone, whatever
+// the old one allowed, and created folders are the owner's alone: the file
+// holds a secret. Returns the error when it fails (the temporary file is
+// removed then).
 std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace velto::platform

@@ -70,11 +70,18 @@ std::filesystem::path user_config_folder() {
   return path;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  // A pipe or a device is no file to read whole.
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
+      static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
+    CloseHandle(file);
+    return std::nullopt;
+  }
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
@@ -85,6 +92,10 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     }
     if (count == 0) break;
     content.append(buffer, count);
+    if (content.size() > max_bytes) {
+      CloseHandle(file);
+      return std::nullopt;
+    }
   }
   CloseHandle(file);
   return content;

@@ -1,9 +1,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/output.h"
 #include "platform/process.h"
@@ -17,10 +20,22 @@ namespace {
 // SIGPIPE ignored.
 [[noreturn]] void end_quietly() { std::_Exit(1); }
 
+// Any other failure (a full disk, an I/O error) lost results, which the user
+// must hear of.
+[[noreturn]] void end_after_failed_output(int error) {
+  if (error == EPIPE) end_quietly();
+  std::string line = "error: could not write to standard output: ";
+  line += error != 0 ? std::strerror(error) : "the system gave no reason";
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::_Exit(1);
+}
+
 void write_all(std::FILE* stream, std::string_view text) {
   if (text.empty()) return;
+  errno = 0;
   if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout) {
-    end_quietly();
+    end_after_failed_output(errno);
   }
 }
 
@@ -33,7 +48,8 @@ void write_stdout(std::string_view text) { write_all(stdout, text); }
 void write_stderr(std::string_view text) { write_all(stderr, text); }
 
 void flush_stdout() {
-  if (std::fflush(stdout) != 0) end_quietly();
+  errno = 0;
+  if (std::fflush(stdout) != 0) end_after_failed_output(errno);
 }
 
 void end_if_reader_gone() {

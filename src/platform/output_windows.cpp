@@ -4,6 +4,7 @@
 
 #include "platform/output.h"
 #include "platform/process.h"
+#include "platform/system_message_windows.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 
@@ -47,7 +48,11 @@ bool write_bytes(HANDLE handle, std::string_view text) {
   while (!text.empty()) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-    if (!::WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!::WriteFile(handle, text.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     text.remove_prefix(written);
   }
   return true;
@@ -60,7 +65,11 @@ bool write_console(HANDLE handle, std::string_view text) {
   while (!rest.empty()) {
     DWORD written = 0;
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 16 * 1024));
-    if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr) || written == 0) return false;
+    if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     rest.remove_prefix(written);
   }
   return true;
@@ -71,6 +80,16 @@ bool write_to(Stream stream, std::string_view text) {
   HANDLE handle = handle_of(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return true;  // no stream: nothing to show
   return is_console(handle) ? write_console(handle, text) : write_bytes(handle, text);
+}
+
+// Any other failure (a full disk, an I/O error) lost results, which the user
+// must hear of.
+[[noreturn]] void end_after_failed_output(DWORD error) {
+  if (is_reader_gone(error)) end_quietly();
+  std::string reason = system_message(error);
+  if (reason.empty()) reason = "system error " + std::to_string(error);
+  write_to(Stream::standard_error, "error: could not write to standard output: " + reason + "\n");
+  ::ExitProcess(1);
 }
 
 // The length of `text` without a UTF-8 sequence cut off at its end, which
@@ -92,7 +111,7 @@ void flush_pending(bool whole) {
   std::string& pending = pending_output();
   std::size_t length = whole ? pending.size() : complete_length(pending);
   if (!write_to(Stream::standard_output, std::string_view(pending).substr(0, length))) {
-    if (is_reader_gone(::GetLastError())) end_quietly();
+    end_after_failed_output(::GetLastError());
   }
   pending.erase(0, length);
 }

@@ -5,8 +5,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/run_velto.h"
+#include "support/script_server.h"
+#include "support/signed_in.h"
 #include "support/spawn.h"
 #include "support/target.h"
 
@@ -60,6 +63,63 @@ TEST(CliClosedOutput, ReportIntoAClosedPipe) {
   EXPECT_TRUE(r.status == 2 || r.status == target_reader_gone_status()) << r.status;
   EXPECT_EQ(r.other, "");
 }
+
+// Runs velto with its standard output on a device that is always full.
+ClosedRun run_into_full_device(const std::vector<std::string>& arguments,
+                               std::map<std::string, std::string> environment) {
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  int err[2];
+  if (full < 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "no /dev/full or pipe";
+    return {};
+  }
+  TempDir home;
+  TargetRun target(home.path());
+  environment = target.environment(std::move(environment));
+  StartOptions options;
+  options.environment = &environment;
+  pid_t pid = start_program(target.program(), target.argv(arguments), {-1, full, err[1]}, options);
+  ::close(full);
+  ::close(err[1]);
+  ClosedRun result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+    result.other.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(err[0]);
+  result.status = wait_for_exit(pid);
+  return result;
+}
+
+struct FullCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class CliFullOutput : public testing::TestWithParam<FullCase> {};
+
+// Results that could not be written are a failure the user hears of, unlike
+// a reader that went away.
+TEST_P(CliFullOutput, ReportsTheSystemsReason) {
+  ScriptServer server;
+  server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
+  ClosedRun r = run_into_full_device(GetParam().arguments, signed_in_environment(server));
+  EXPECT_EQ(r.status, 1);
+  const std::string lead = "error: could not write to standard output: ";
+  if (target_is_windows()) {
+    // The reason is the system's text, which differs between Windows versions.
+    EXPECT_EQ(r.other.substr(0, lead.size()), lead) << r.other;
+    EXPECT_EQ(r.other.find('\n'), r.other.size() - 1) << r.other;
+  } else {
+    EXPECT_EQ(r.other, lead + "No space left on device\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliFullOutput,
+    testing::Values(FullCase{"version", {"--version"}}, FullCase{"help_page", {"--help"}},
+                    FullCase{"projects", {"projects"}}, FullCase{"logout", {"logout"}}),
+    [](const testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto::test

@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"A=2"},
                 R"({"vars":[{"key":"a","value":"1"},{"key":"A","value":"2"}]})",
                 "Saved 1 variable(s).\n"},
-        SetCase{"missing_values_written_empty", R"({"vars":[{"key":"OLD"},{"value":"v"}]})",
+        SetCase{"non_ascii_value", R"({"vars":[{"key":"OLD","value":"\u00e9"}]})",
                 {"NEW=\u00e9"},
-                R"({"vars":[{"key":"OLD","value":""},{"key":"-","value":"v"},{"key":"NEW","value":")" "\u00e9" R"("}]})",
+                R"({"vars":[{"key":"OLD","value":")" "\u00e9" R"("},{"key":"NEW","value":")" "\u00e9" R"("}]})",
                 "Saved 1 variable(s).\n"},
         SetCase{"unchanged_value_is_still_written", R"({"vars":[{"key":"A","value":"1"}]})",
                 {"A=1"},
@@ -252,6 +252,49 @@ INSTANTIATE_TEST_SUITE_P(
                     NoListCase{"vars_missing", reply(200, R"({"variables":[]})")},
                     NoListCase{"vars_null", reply(200, R"({"vars":null})")},
                     NoListCase{"vars_not_array", reply(200, R"({"vars":{"A":"1"}})")}),
+    [](const testing::TestParamInfo<NoListCase>& info) { return std::string(info.param.name); });
+
+// An entry that is not text would go back as "-" or "" in place of the
+// service's own data.
+class EnvChangeWithPlaceholders : public EnvCommand, public testing::WithParamInterface<NoListCase> {};
+
+constexpr const char* not_text = "error: could not read the current variables of 'shop' as text; nothing was changed\n";
+
+TEST_P(EnvChangeWithPlaceholders, SetWritesNothing) {
+  server.script("GET", env_target, GetParam().read);
+  RunResult r = env({"set", "shop", "A=1", "--deploy"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, not_text);
+  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+}
+
+TEST_P(EnvChangeWithPlaceholders, UnsetWritesNothing) {
+  server.script("GET", env_target, GetParam().read);
+  RunResult r = env({"unset", "shop", "A"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, not_text);
+  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+}
+
+TEST_P(EnvChangeWithPlaceholders, ListStillShowsThem) {
+  server.script("GET", env_target, GetParam().read);
+  RunResult r = env({"list", "shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 4), "A=1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, EnvChangeWithPlaceholders,
+    testing::Values(
+        NoListCase{"value_a_number", reply(200, R"({"vars":[{"key":"A","value":"1"},{"key":"PORT","value":8080}]})")},
+        NoListCase{"value_true", reply(200, R"({"vars":[{"key":"A","value":"1"},{"key":"B","value":true}]})")},
+        NoListCase{"value_null", reply(200, R"({"vars":[{"key":"A","value":"1"},{"key":"B","value":null}]})")},
+        NoListCase{"value_missing", reply(200, R"({"vars":[{"key":"A","value":"1"},{"key":"B"}]})")},
+        NoListCase{"key_missing", reply(200, R"({"vars":[{"key":"A","value":"1"},{"value":"v"}]})")},
+        NoListCase{"key_a_number", reply(200, R"({"vars":[{"key":"A","value":"1"},{"key":7,"value":"v"}]})")},
+        NoListCase{"entry_not_an_object", reply(200, R"({"vars":[{"key":"A","value":"1"},"B=2"]})")}),
     [](const testing::TestParamInfo<NoListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvCommand, ProjectTypedIsNamedWhenTheListCannotBeRead) {

@@ -183,6 +183,39 @@ INSTANTIATE_TEST_SUITE_P(
                     config_text(std::nullopt, "vlt_bad")}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
+struct UnsendableCase {
+  const char* name;
+  std::string given;
+  std::map<std::string, std::string> environment;
+};
+
+void PrintTo(const UnsendableCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginUnsendable : public SignIn, public testing::WithParamInterface<UnsendableCase> {};
+
+// A token that can never go out in a header is refused before it is saved,
+// so the earlier one keeps working.
+TEST_P(LoginUnsendable, KeepsTheEarlierRecordAndSendsNothing) {
+  const std::string earlier = config_text("http://example.test", "vlt_good");
+  write_file(config_file(), earlier);
+  RunResult r = velto({"login", "--token", GetParam().given}, GetParam().environment);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: your token contains characters that cannot be sent. Run: velto login\n");
+  EXPECT_EQ(read_file(config_file()), earlier);
+  EXPECT_TRUE(server.received().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, LoginUnsendable,
+    testing::Values(UnsendableCase{"header_injection", "vlt_x\r\nX: 1", {}},
+                    UnsendableCase{"line_feed_inside", "vlt_a\nb", {}},
+                    UnsendableCase{"tab_inside", "vlt_a\tb", {}},
+                    UnsendableCase{"escape_inside", "vlt_a\x1b[2Jb", {}},
+                    UnsendableCase{"delete_inside", "vlt_a\x7f", {}},
+                    UnsendableCase{"environment_token_sendable", "vlt_x\r\nX: 1", {{"VELTO_TOKEN", "vlt_env"}}}),
+    [](const testing::TestParamInfo<UnsendableCase>& info) { return info.param.name; });
+
 TEST_F(SignIn, RefusedTokenLeavesTheEarlierOneWorking) {
   write_file(config_file(), config_text(std::nullopt, "vlt_good"));
   server.script("GET", "/cli/whoami", reply(401, R"({"error":"bad token"})"));

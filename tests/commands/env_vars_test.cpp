@@ -12,12 +12,17 @@ struct ReadCase {
   const char* name;
   const char* response;
   std::optional<EnvVars> vars;
+  bool has_placeholders = false;
 };
 
 class EnvVarsFromJson : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(EnvVarsFromJson, ReadsTheVarsArray) {
-  EXPECT_EQ(env_vars_from_json(parse_json_document(GetParam().response)), GetParam().vars);
+  std::optional<EnvVarList> read = env_vars_from_json(parse_json_document(GetParam().response));
+  ASSERT_EQ(read.has_value(), GetParam().vars.has_value());
+  if (!read) return;
+  EXPECT_EQ(read->vars, *GetParam().vars);
+  EXPECT_EQ(read->has_placeholders, GetParam().has_placeholders);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -29,9 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
                  EnvVars{{"A", "1"}, {"A", "2"}}},
         ReadCase{"value_missing_or_not_string_reads_empty",
                  R"({"vars":[{"key":"A"},{"key":"B","value":5},{"key":"C","value":null}]})",
-                 EnvVars{{"A", ""}, {"B", ""}, {"C", ""}}},
+                 EnvVars{{"A", ""}, {"B", ""}, {"C", ""}}, true},
         ReadCase{"key_missing_or_not_string_reads_dash", R"({"vars":[{"value":"v"},{"key":1,"value":"w"},"x"]})",
-                 EnvVars{{"-", "v"}, {"-", "w"}, {"-", ""}}},
+                 EnvVars{{"-", "v"}, {"-", "w"}, {"-", ""}}, true},
+        ReadCase{"one_placeholder_among_texts", R"({"vars":[{"key":"A","value":"1"},{"key":"B","value":true}]})",
+                 EnvVars{{"A", "1"}, {"B", ""}}, true},
+        ReadCase{"empty_texts_are_texts", R"({"vars":[{"key":"","value":""}]})", EnvVars{{"", ""}}},
         ReadCase{"empty_array_is_a_list", R"({"vars":[]})", EnvVars{}},
         ReadCase{"vars_missing", R"({"variables":[]})", std::nullopt},
         ReadCase{"vars_not_array", R"({"vars":{"A":"1"}})", std::nullopt},

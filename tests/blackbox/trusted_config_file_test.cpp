@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_velto.h"
+#include "support/script_server.h"
+#include "support/spawn.h"
+#include "support/target.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* signed_out_error = "error: you are not signed in. Run: velto login\n";
+constexpr const char* file_kinds_are_linux =
+    "FIFOs, device links and a file's owner and mode bits are the Linux build's; velto.exe leaves its "
+    "folder's rights to the profile's access list";
+constexpr const char* killed_save_is_linux =
+    "unnamed and locked temporary files are the Linux build's way of leaving no token behind";
+
+std::string saved_token_file(const std::string& token) {
+  return "{\n  \"api\": null,\n  \"token\": \"" + token + "\"\n}";
+}
+
+constexpr const char* empty_config_file = "{\n  \"api\": null,\n  \"token\": null\n}";
+
+unsigned config_mode_of(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+class ConfigFileRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.script("GET", "/cli/whoami", reply(200, R"({"name":"Ada","email":"ada@example.com"})"));
+  }
+
+  fs::path file() const { return target_config_file(home.path()); }
+  fs::path folder() const { return file().parent_path(); }
+
+  RunResult velto(const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.environment = {{"VELTO_API", server.base_url()}};
+    options.home = home.path();
+    return run_velto(arguments, options);
+  }
+
+  ScriptServer server;
+  TempDir home;
+};
+
+// ---- kinds of file: only a regular file of at most 1 MiB is read
+
+struct ConfigKindCase {
+  const char* name;
+  void (*make)(const fs::path& file);
+  bool read;  // whether the token in it is used
+  bool linux_only;
+};
+
+void config_padded_to(const fs::path& file, std::size_t size) {
+  std::string content = saved_token_file("vlt_file");
+  content += std::string(size - content.size(), ' ');
+  write_file(file, content);
+}
+
+class ConfigFileKind : public ConfigFileRun, public testing::WithParamInterface<ConfigKindCase> {};
+
+TEST_P(ConfigFileKind, ReadOnlyWhenSmallAndRegular) {
+  if (target_is_windows() && GetParam().linux_only) GTEST_SKIP() << file_kinds_are_linux;
+  fs::create_directories(folder());
+  GetParam().make(file());
+  RunResult r = velto({"whoami"});
+  if (GetParam().read) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].header("Authorization"), "Bearer vlt_file");
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, signed_out_error);
+    EXPECT_TRUE(server.received().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConfigFileKind,
+    testing::Values(
+        ConfigKindCase{"exactly_1_mib", [](const fs::path& f) { config_padded_to(f, 1 << 20); }, true, false},
+        ConfigKindCase{"one_byte_over_1_mib", [](const fs::path& f) { config_padded_to(f, (1 << 20) + 1); }, false, false},
+        ConfigKindCase{"2_mib", [](const fs::path& f) { config_padded_to(f, 2 << 20); }, false, false},
+        ConfigKindCase{"folder", [](const fs::path& f) { fs::create_directory(f); }, false, false},
+        ConfigKindCase{"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false, true},
+        ConfigKindCase{"link_to_dev_zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, false, true},
+        ConfigKindCase{"link_to_a_small_file", [](const fs::path& f) {
+                   write_file(f.string() + ".real", saved_token_file("vlt_file"));
+                   fs::create_symlink(f.string() + ".real", f);
+                 }, true, true}),
+    [](const testing::TestParamInfo<ConfigKindCase>& info) { return std::string(info.param.name); });
+
+// ---- trust: no other user may be able to change the file or its folder
+
+enum class ExposedPlace { folder, file };
+
+struct ConfigTrustCase {
+  const char* name;
+  ExposedPlace place;
+  unsigned mode;         // given to the place; 0: chown to another user instead
+};
+
+class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface<ConfigTrustCase> {
+ protected:
+  void SetUp() override {
+    ConfigFileRun::SetUp();
+    if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+    if (GetParam().mode == 0 && ::geteuid() != 0) {
+      GTEST_SKIP() << "giving a file to another user needs root, as the tests have in CI";
+    }
+    fs::create_directories(folder());
+    fs::permissions(folder(), fs::perms(0700));
+    write_file(file(), saved_token_file("vlt_file"));
+    fs::permissions(file(), fs::perms(0600));
+    const fs::path place = exposed();
+    if (GetParam().mode == 0) {
+      ASSERT_EQ(::chown(place.c_str(), 4242, 4242), 0);
+    } else {
+      fs::permissions(place, fs::perms(GetParam().mode));
+    }
+  }
+
+  fs::path exposed() const { return GetParam().place == ExposedPlace::folder ? folder() : file(); }
+
+  std::string refusal() const {
+    const std::string path = "'" + exposed().string() + "'";
+    if (GetParam().mode == 0) {
+      return "error: " + path + " belongs to another user, so velto does not use it. Run: sudo chown $USER " +
+             path + "\n";
+    }
+    return "error: " + path + " can be changed by other users, so velto does not use it. Run: chmod go-w " +
+           path + "\n";
+  }
+};
+
+TEST_P(ConfigFileTrust, CommandsRefuseIt) {
+  for (std::vector<std::string> command : {std::vector<std::string>{"whoami"},
+                                            std::vector<std::string>{"projects"},
+                                            std::vector<std::string>{"login", "--token", "vlt_new"}}) {
+    RunResult r = velto(command);
+    EXPECT_EQ(r.status, 1) << command[0];
+    EXPECT_EQ(r.out, "") << command[0];
+    EXPECT_EQ(r.err, refusal()) << command[0];
+  }
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(read_file(file()), saved_token_file("vlt_file"));
+}
+
+// Signing out only takes away: a file others could change is replaced by the
+// user's own, empty one; a folder others could change is no place to write.
+TEST_P(ConfigFileTrust, LogoutReplacesAnExposedFileOnly) {
+  RunResult r = velto({"logout"});
+  if (GetParam().place == ExposedPlace::file) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(file()), empty_config_file);
+    EXPECT_EQ(config_mode_of(file()), 0600u);
+    EXPECT_EQ(velto({"whoami"}).err, signed_out_error);
+  } else {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, refusal());
+    EXPECT_EQ(read_file(file()), saved_token_file("vlt_file"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ConfigFileTrust,
+    testing::Values(ConfigTrustCase{"group_writable_file", ExposedPlace::file, 0620},
+                    ConfigTrustCase{"others_writable_file", ExposedPlace::file, 0602},
+                    ConfigTrustCase{"other_owners_file", ExposedPlace::file, 0},
+                    ConfigTrustCase{"group_writable_folder", ExposedPlace::folder, 0770},
+                    ConfigTrustCase{"others_writable_folder", ExposedPlace::folder, 0703},
+                    ConfigTrustCase{"other_owners_folder", ExposedPlace::folder, 0}),
+    [](const testing::TestParamInfo<ConfigTrustCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigFileRun, CreatedFolderAndFileAreTheUsersAlone) {
+  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  ASSERT_EQ(velto({"login", "--token", "vlt_new"}).status, 0);
+  EXPECT_EQ(config_mode_of(folder()), 0700u);
+  EXPECT_EQ(config_mode_of(file()), 0600u);
+}
+
+// ---- no token left behind by a save that was killed
+
+// Every file under `folder` that holds `secret`.
+std::vector<std::string> files_holding_secret(const fs::path& folder, const std::string& secret) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && read_file(entry.path()).find(secret) != std::string::npos) {
+      found.push_back(entry.path().filename().string());
+    }
+  }
+  return found;
+}
+
+TEST_F(ConfigFileRun, KilledSavesLeaveNoTokenAfterLogout) {
+  if (target_is_windows()) GTEST_SKIP() << killed_save_is_linux;
+  TargetRun target(home.path());
+  std::map<std::string, std::string> environment = target.environment({{"VELTO_API", server.base_url()}});
+  StartOptions options;
+  options.environment = &environment;
+  // The pauses only spread the kills over a save's moments; what is checked
+  // holds wherever they land.
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<int> pause_us(0, 20000);
+  for (int run = 0; run < 60; ++run) {
+    pid_t pid = start_program(target.program(), target.argv({"login", "--token", "vlt_killed_" + std::to_string(run)}),
+                              {}, options);
+    std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
+    ::kill(pid, SIGKILL);
+    wait_for_exit(pid);
+  }
+  RunResult r = velto({"logout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(files_holding_secret(home.path(), "vlt_killed_"), std::vector<std::string>{});
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"config.json"});
+}
+
+// A temporary file of velto's naming that its writer still holds is another
+// run's save in progress: it is left alone; an abandoned one goes.
+TEST_F(ConfigFileRun, SaveRemovesAbandonedTemporariesOnly) {
+  if (target_is_windows()) GTEST_SKIP() << killed_save_is_linux;
+  fs::create_directories(folder());
+  fs::permissions(folder(), fs::perms(0700));
+  for (const char* name : {"config.json.tmp-abandoned", "config.json.tmp-writing"}) {
+    write_file(folder() / name, saved_token_file("vlt_left"));
+    fs::permissions(folder() / name, fs::perms(0600));
+  }
+  const int writing = ::open((folder() / "config.json.tmp-writing").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(writing, 0);
+  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  RunResult r = velto({"logout"});
+  ::close(writing);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(folder() / "config.json.tmp-abandoned"));
+  EXPECT_TRUE(fs::exists(folder() / "config.json.tmp-writing"));
+}
+
+}  // namespace
+}  // namespace velto::test
