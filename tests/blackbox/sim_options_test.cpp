@@ -18,14 +18,14 @@ RunResult velto_against(const SimProcess& sim, const std::vector<std::string>& a
   return run_velto(arguments, options);
 }
 
-struct AnswerCase {
+struct SimAnswerCase {
   const char* name;
   std::string answer;
   std::vector<std::string> command;
   std::string err;
 };
 
-class SimAnswer : public ::testing::TestWithParam<AnswerCase> {};
+class SimAnswer : public ::testing::TestWithParam<SimAnswerCase> {};
 
 TEST_P(SimAnswer, ReplacesTheServiceAnswerForThatPathOnly) {
   SimProcess sim({"--answer", GetParam().answer});
@@ -38,12 +38,12 @@ TEST_P(SimAnswer, ReplacesTheServiceAnswerForThatPathOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimAnswer,
     ::testing::Values(
-        AnswerCase{"error_with_message", R"(GET /cli/whoami 503 {"error":"down for maintenance"})", {"whoami"},
+        SimAnswerCase{"error_with_message", R"(GET /cli/whoami 503 {"error":"down for maintenance"})", {"whoami"},
                    "error: down for maintenance (HTTP 503)\n"},
-        AnswerCase{"error_without_body", "GET /cli/whoami 500", {"whoami"}, "error: internal error (HTTP 500)\n"},
-        AnswerCase{"refused_token", "GET /cli/whoami 401 {}", {"whoami"},
+        SimAnswerCase{"error_without_body", "GET /cli/whoami 500", {"whoami"}, "error: internal error (HTTP 500)\n"},
+        SimAnswerCase{"refused_token", "GET /cli/whoami 401 {}", {"whoami"},
                    "error: your token was not accepted. Run: velto login\n"},
-        AnswerCase{"deploy_refused", R"(POST /projects/prj_k3m9x2a1/deploy 409 {"error":"frozen"})",
+        SimAnswerCase{"deploy_refused", R"(POST /projects/prj_k3m9x2a1/deploy 409 {"error":"frozen"})",
                    {"deploy", "shop"}, "error: frozen (HTTP 409)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
