@@ -87,8 +87,12 @@ TEST_F(SimSession, LogsShowTheNewestWindow) {
 
   velto({"deploy", "docs", "--no-wait"});
   RunResult fresh = velto({"logs", "docs"});
-  EXPECT_TRUE(fresh.out.find("queued (trigger: cli)\n") != std::string::npos) << fresh.out;
-  EXPECT_TRUE(fresh.out.ends_with(" is live\n")) << fresh.out;
+  // Traffic lines follow "is live" a second later, which a slow run may reach.
+  const std::size_t queued = fresh.out.find("queued (trigger: cli)\n");
+  const std::size_t live = fresh.out.find(" is live\n");
+  EXPECT_NE(queued, std::string::npos) << fresh.out;
+  EXPECT_NE(live, std::string::npos) << fresh.out;
+  EXPECT_LT(queued, live) << fresh.out;
 }
 
 }  // namespace
