@@ -12,6 +12,9 @@ if(VELTO_WIXL AND VELTO_MSIBUILD)
   set(CPACK_VELTO_WIXL ${VELTO_WIXL})
   set(CPACK_VELTO_MSIBUILD ${VELTO_MSIBUILD})
   set(CPACK_VELTO_WXS ${PROJECT_SOURCE_DIR}/packaging/windows/velto.wxs)
+  # The same in every release: it is how a newer package finds and replaces
+  # an installed older one.
+  set(CPACK_VELTO_UPGRADE_CODE 5CFDF9BF-89CC-440B-9A57-95150B3E750C)
 else()
   message(STATUS "No wixl or msibuild (packages wixl, msitools): cpack writes the zip alone")
 endif()
