@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in the build folder writes
 # velto_<version>_<arch>.deb from the install rules. In the Windows build,
-# `cpack` writes the release archive velto-<version>-windows-x64.zip.
+# `cpack` writes the release archive velto-<version>-windows-x64.zip and,
+# from the same files, the installer velto-<version>-windows-x64.msi.
 
 set(CPACK_PACKAGE_NAME velto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,6 +14,7 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR ZIP)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_release.cmake)
   include(CPack)
   return()
 endif()
