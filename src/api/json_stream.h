@@ -29,7 +29,8 @@ class JsonEvents {
 // Reads one JSON document handed over in pieces as they arrive, so that a
 // large answer is never held whole nor built into a tree. It accepts strict
 // RFC 8259 only: valid UTF-8, no byte-order mark, nothing but white space
-// after the value, and no number too large for a double.
+// after the value, and no number too large for a double. It refuses a
+// document nested deeper than platform::max_json_depth.
 class JsonPushParser {
  public:
   explicit JsonPushParser(JsonEvents& events) : events_(events) {}
