@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "support/raw_server.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
+#include "support/target.h"
 
 namespace velto::test {
 namespace {
@@ -81,6 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
         DeepCase{"log", {"logs", "shop"}, "GET /projects/p1/logs?lines=100",
                  R"({"lines":[{"local":"t","text":"up","x":{deep}}]})", 3, "t  up\n", ""}),
     [](const testing::TestParamInfo<DeepCase>& info) { return info.param.name; });
+
+// An answer of nothing but "[" costs neither memory nor time per level: it
+// is refused at the deepest level allowed, and the rest is only counted.
+TEST(DeepAnswerMemory, SixtyMebibytesOfOpeningBracketsStayBounded) {
+  auto run_against = [](const std::string& body) {
+    RawServer server(RawServer::Behaviour::answer_and_close,
+                     "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    RunOptions options;
+    options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+    options.measure_peak_memory = true;
+    return run_velto({"whoami"}, options);
+  };
+  RunResult usual = run_against(R"({"email":"a@b.c","name":"Ada"})");
+  RunResult deep = run_against(std::string(std::size_t{60} << 20, '['));
+  EXPECT_EQ(deep.status, 0) << deep.err;
+  EXPECT_EQ(deep.out, "- <->\n");
+  EXPECT_EQ(deep.err, "");
+  if (!target_is_windows()) {
+    EXPECT_LT(deep.peak_memory_kib - usual.peak_memory_kib, 64 * 1024)
+        << "usual " << usual.peak_memory_kib << " KiB, deep " << deep.peak_memory_kib << " KiB";
+  }
+}
 
 }  // namespace
 }  // namespace velto::test
