@@ -10,6 +10,36 @@ namespace {
 
 using nlohmann::json;
 
+// No request the simulator takes nests deeper than two levels; a body that
+// nests deeper than this is refused before the JSON parser spends memory on
+// each of its levels.
+constexpr std::size_t max_body_depth = 512;
+
+bool nests_too_deeply(const std::string& body) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_body_depth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
+// The body as JSON; discarded when it is not JSON or nests too deeply.
+json parse_body(const std::string& body) {
+  if (nests_too_deeply(body)) return json(json::value_t::discarded);
+  return json::parse(body, nullptr, /*allow_exceptions=*/false);
+}
+
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -22,7 +52,7 @@ bool is_valid_var_name(const std::string& name) {
 }
 
 std::variant<std::vector<EnvVar>, BadRequest> parse_env_body(const std::string& body) {
-  const json doc = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  const json doc = parse_body(body);
   if (doc.is_discarded()) return BadRequest{"request body is not valid JSON"};
   if (!doc.is_object() || !doc.contains("vars") || !doc["vars"].is_array()) {
     return BadRequest{"request body must be an object with a \"vars\" array"};
@@ -48,7 +78,7 @@ std::variant<std::vector<EnvVar>, BadRequest> parse_env_body(const std::string& 
 std::variant<std::string, BadRequest> parse_deploy_body(const std::string& body) {
   const std::string fallback = "api";
   if (body.find_first_not_of(" \t\r\n") == std::string::npos) return fallback;
-  const json doc = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  const json doc = parse_body(body);
   if (doc.is_discarded()) return BadRequest{"request body is not valid JSON"};
   if (!doc.is_object()) return BadRequest{"request body must be a JSON object"};
   auto it = doc.find("trigger");

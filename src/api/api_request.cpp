@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "api/debug_trace.h"
+#include "api/json_tree.h"
 #include "failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
@@ -32,12 +33,14 @@ std::string error_message(const platform::HttpResponse& response) {
 }
 
 // Sends one request and ends the run on every failure, so that what comes
-// back is a response below 400. Shared by both request routines: this is the
-// one place where failures become messages.
-platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_view method,
-                                std::string_view path, const std::optional<Json>& body,
-                                std::function<void(std::string_view)> body_sink,
-                                const std::function<void()>& undo_refusal = {}) {
+// back is a response below 400, whose body went to `sink` as it arrived;
+// `finish` then tells whether it was exactly one JSON document, and so does
+// what this returns. Shared by all request routines: this is the one place
+// where failures become messages.
+bool exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+              const std::optional<Json>& body, std::function<void(std::string_view)> sink,
+              const std::function<bool()>& finish, platform::StreamedBody kept,
+              const std::function<void()>& undo_refusal = {}) {
   if (!is_sendable_token(settings.token)) failure_exit(unsendable_token_message);
 
   platform::HttpRequest request;
@@ -50,21 +53,28 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
     // hold invalid UTF-8, it is sent with replacement characters, not dropped.
     request.body = body->dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  request.body_sink = std::move(body_sink);
+  request.streamed_body = kept;
 
   const bool tracing = debug_trace_requested();
   ExchangeRecord record{method, request.url};
-  if (tracing && request.body_sink) {
-    request.body_sink = [&record, sink = std::move(request.body_sink)](std::string_view piece) {
+  if (tracing) {
+    request.body_sink = [&record, &sink](std::string_view piece) {
       record.streamed_bytes += piece.size();
       sink(piece);
     };
+  } else {
+    request.body_sink = std::move(sink);
   }
   const auto started = std::chrono::steady_clock::now();
   platform::HttpOutcome outcome = platform::send_http_request(request);
+  auto* response = std::get_if<platform::HttpResponse>(&outcome);
+  const bool answered = response != nullptr && response->status < 400 && response->body_complete &&
+                        !response->body_too_large;
+  const bool is_json = answered && finish();
   if (tracing) {
     record.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    platform::write_stderr(trace_line(record, outcome));
+    record.not_json = answered && !is_json && record.streamed_bytes > 0;
+    platform::write_stderr(trace_lines(record, outcome));
   }
   if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
     if (failure->kind == platform::HttpFailureKind::library_unavailable) {
@@ -73,46 +83,67 @@ platform::HttpResponse exchange(const ConnectionSettings& settings, std::string_
     failure_exit(unreachable_message, tracing ? cause_line(failure->detail) : std::string());
   }
 
-  auto& response = std::get<platform::HttpResponse>(outcome);
-  if (response.status == 401) {
+  if (response->status == 401) {
     if (undo_refusal) undo_refusal();
     failure_exit("your token was not accepted. Run: velto login");
   }
-  if (response.status >= 400) failure_exit(error_message(response));
-  if (response.body_too_large) {
+  if (response->status >= 400) failure_exit(error_message(*response));
+  if (response->body_too_large) {
     failure_exit("the answer from Veltohub is larger than " +
                  std::to_string(platform::max_held_body_bytes >> 20) + " MiB");
   }
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
-  if (!response.body_complete) {
-    failure_exit(unreachable_message, tracing ? cause_line(response.cut_off_cause) : std::string());
+  if (!response->body_complete) {
+    failure_exit(unreachable_message, tracing ? cause_line(response->cut_off_cause) : std::string());
   }
-  return std::move(response);
+  return is_json;
+}
+
+// A held answer: its tree is built as the body arrives, never from a copy
+// of the whole body.
+Json held_answer(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                 const std::optional<Json>& body, const std::function<void()>& undo_refusal = {}) {
+  JsonTreeBuilder tree;
+  JsonPushParser parser(tree);
+  bool is_json = exchange(
+      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
+      [&parser] { return parser.finish(); }, platform::StreamedBody::held, undo_refusal);
+  return is_json ? tree.take() : Json();
 }
 
 }  // namespace
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  return parse_json_document(exchange(settings, method, path, body, nullptr).body);
+  return held_answer(settings, method, path, body);
 }
 
 Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
                                  std::string_view path, const std::function<void()>& undo) {
-  return parse_json_document(exchange(settings, method, path, std::nullopt, nullptr, undo).body);
+  return held_answer(settings, method, path, std::nullopt, undo);
 }
 
 void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
                           std::string_view path, std::function<void(std::string_view)> body_sink) {
-  exchange(settings, method, path, std::nullopt, std::move(body_sink));
+  // Read as JSON too, for the trace only.
+  IgnoredJsonEvents ignored;
+  JsonPushParser parser(ignored);
+  exchange(
+      settings, method, path, std::nullopt,
+      [&parser, &body_sink](std::string_view piece) {
+        body_sink(piece);
+        parser.feed(piece);
+      },
+      [&parser] { return parser.finish(); }, platform::StreamedBody::unlimited);
 }
 
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      JsonEvents& events) {
+                      JsonEvents& events, platform::StreamedBody kept) {
   JsonPushParser parser(events);
-  api_request_streamed(settings, method, path, [&parser](std::string_view piece) { parser.feed(piece); });
-  return parser.finish();
+  return exchange(
+      settings, method, path, std::nullopt, [&parser](std::string_view piece) { parser.feed(piece); },
+      [&parser] { return parser.finish(); }, kept);
 }
 
 std::string path_segment(std::string_view text) {

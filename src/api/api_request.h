@@ -8,6 +8,7 @@
 #include "api/json.h"
 #include "api/json_stream.h"
 #include "config/connection_settings.h"
+#include "platform/http.h"
 
 namespace velto {
 
@@ -20,7 +21,8 @@ inline constexpr std::string_view unsendable_token_message =
 // Sends one request to the service and returns its JSON body (JSON null when
 // the whole body is not JSON). Every failure ends the run with its message:
 // a body that broke off as unreachable, one larger than
-// platform::max_held_body_bytes as too large.
+// platform::max_held_body_bytes as too large. A redirect is followed as
+// platform::send_http_request says.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
@@ -40,9 +42,11 @@ void api_request_streamed(const ConnectionSettings& settings, std::string_view m
 // api_request for a large answer, read as it arrives: the body goes through
 // a strict push parser to `events`, never held whole nor built into a tree.
 // True when it was exactly one valid document; otherwise it reads as JSON
-// null, and whatever `events` built from it must be dropped.
+// null, and whatever `events` built from it must be dropped. `kept` says
+// whether `events` keep about all of the body, which then is limited as a
+// held one is.
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      JsonEvents& events);
+                      JsonEvents& events, platform::StreamedBody kept);
 
 // `text` as one path segment: unreserved characters kept, all else
 // percent-encoded, so a project id can never change which endpoint is called.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/environment.h"
 
@@ -23,21 +24,37 @@ std::string url_for_trace(std::string_view url) {
   return std::string(url.substr(0, authority)) + "***" + std::string(url.substr(at));
 }
 
-std::string trace_line(const ExchangeRecord& record, const platform::HttpOutcome& outcome) {
-  std::string line = "debug: " + std::string(record.method) + " " + url_for_trace(record.url) + " -> ";
-  if (const auto* response = std::get_if<platform::HttpResponse>(&outcome)) {
-    line += std::to_string(response->status) + ", ";
-    if (response->body_too_large) {
-      line += "more than " + std::to_string(platform::max_held_body_bytes) + " bytes";
-    } else {
-      line += std::to_string(response->body.size() + record.streamed_bytes) + " bytes";
-      if (!response->body_complete) line += " (cut off)";
-    }
-  } else {
-    line += "no response";
+std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome) {
+  const auto* response = std::get_if<platform::HttpResponse>(&outcome);
+  const std::vector<platform::HttpHop>& hops =
+      response != nullptr ? response->hops : std::get<platform::HttpFailure>(outcome).hops;
+  auto start = [](std::string_view method, std::string_view url) {
+    return "debug: " + std::string(method) + " " + url_for_trace(url) + " -> ";
+  };
+  std::string lines;
+  for (std::size_t i = 0; i + 1 < hops.size(); ++i) {
+    lines += start(hops[i].method, hops[i].url) + std::to_string(hops[i].status) + "\n";
   }
-  line += ", " + std::to_string(record.elapsed.count()) + " ms\n";
-  return line;
+  // A request that never went out is traced as it was asked for.
+  lines += hops.empty() ? start(record.method, record.url) : start(hops.back().method, hops.back().url);
+  if (response != nullptr) {
+    lines += std::to_string(response->status) + ", ";
+    if (response->body_too_large) {
+      lines += "more than " + std::to_string(platform::max_held_body_bytes) + " bytes";
+    } else {
+      lines += std::to_string(response->body.size() + record.streamed_bytes) + " bytes";
+      if (!response->body_complete) lines += " (cut off)";
+      if (record.not_json) lines += ", not JSON";
+    }
+  } else if (!hops.empty() && !hops.back().sent) {
+    lines += "not sent";
+  } else if (!hops.empty() && hops.back().status != 0) {
+    lines += std::to_string(hops.back().status);  // a redirect too many
+  } else {
+    lines += "no response";
+  }
+  lines += ", " + std::to_string(record.elapsed.count()) + " ms\n";
+  return lines;
 }
 
 std::string cause_line(std::string_view cause) { return "debug: cause: " + std::string(cause) + "\n"; }

@@ -23,11 +23,15 @@ struct ExchangeRecord {
   std::string_view url;
   std::chrono::milliseconds elapsed{0};
   std::size_t streamed_bytes = 0;  // body bytes handed to a body sink
+  bool not_json = false;           // a whole success body that is not one JSON document
 };
 
-// One line per request, "debug: GET {url} -> 200, 512 bytes, 3 ms" or
-// "debug: GET {url} -> no response, 3 ms". Never a header: the token stays out.
-std::string trace_line(const ExchangeRecord& record, const platform::HttpOutcome& outcome);
+// One line per request of the redirect chain, in order: "debug: GET {url}
+// -> 302" for each redirect followed, then "debug: GET {url} -> 200, 512
+// bytes, 3 ms" (", not JSON" added when the record says so), "debug: GET
+// {url} -> no response, 3 ms", or "-> not sent, 3 ms" for a redirect that
+// was refused. Never a header: the token stays out.
+std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome);
 
 // The line that follows the usual message of a failed request, naming its
 // cause in the HTTP library's words.

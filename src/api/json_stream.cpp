@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/json_depth.h"
 #include "platform/utf8.h"
 
 namespace velto {
@@ -253,6 +254,7 @@ const char* JsonPushParser::members_with_text_values(const char* p, const char* 
 }
 
 void JsonPushParser::start_value(char c) {
+  if ((c == '{' || c == '[') && open_.size() == platform::max_json_depth) return fail();
   switch (c) {
     case '{':
       open_.push_back('{');

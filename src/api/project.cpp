@@ -8,6 +8,7 @@
 #include "api/json_stream.h"
 #include "api/project_choice.h"
 #include "failure_exit.h"
+#include "platform/http.h"
 
 namespace velto {
 
@@ -38,7 +39,7 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   // the candidates are kept, never a tree of it.
   ProjectChoice choice(project);
   std::optional<ProjectCandidate> found;
-  if (api_request_read(settings, "GET", "/projects", choice)) found = choice.take();
+  if (api_request_read(settings, "GET", "/projects", choice, platform::StreamedBody::unlimited)) found = choice.take();
   if (!found) failure_exit("no project called '" + project + "'. Run: velto projects");
   return project_record(*found);
 }

@@ -20,19 +20,21 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
   return 0;
 }
 
-std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last) {
-  std::string out;
+void show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
+                       const std::function<void(std::string_view)>& write) {
   if (response.unavailable) {
-    out = response.message.value_or("No logs yet.");
-    out += '\n';
-    if (mode == LogMode::once) return out;
+    write(response.message.value_or("No logs yet."));
+    write("\n");
+    if (mode == LogMode::once) return;
   }
   const std::vector<LogLine>& lines = response.lines;
   for (std::size_t i = first_new_line(lines, last); i < lines.size(); ++i) {
-    out += lines[i].local + "  " + lines[i].text + "\n";
+    write(lines[i].local);
+    write("  ");
+    write(lines[i].text);
+    write("\n");
   }
   if (!lines.empty()) last = LastLogLine{lines.back().ts, lines.back().text};
-  return out;
 }
 
 }  // namespace velto

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto {
@@ -39,8 +41,10 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
 
 enum class LogMode { once, follow };
 
-// The text one log response shows. `last` carries the follow state from poll
-// to poll: the final line of every non-empty list.
-std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last);
+// Writes the text one log response shows, a piece at a time, so that a
+// large window is not held a second time as text. `last` carries the follow
+// state from poll to poll: the final line of every non-empty list.
+void show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
+                       const std::function<void(std::string_view)>& write);
 
 }  // namespace velto

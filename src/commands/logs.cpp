@@ -9,6 +9,7 @@
 #include "commands/poll_interval.h"
 #include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
+#include "platform/http.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
 
@@ -19,7 +20,7 @@ namespace {
 // The window of 1,000 lines is read as it arrives, without a tree of it.
 LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path) {
   LogResponseReader reader;
-  if (!api_request_read(settings, "GET", path, reader)) return {};
+  if (!api_request_read(settings, "GET", path, reader, platform::StreamedBody::held)) return {};
   return reader.take();
 }
 
@@ -34,7 +35,7 @@ void logs(Logs command) {
 
   std::optional<LastLogLine> last;
   while (true) {
-    platform::write_stdout(show_log_response(request_log_response(settings, path), mode, last));
+    show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout);
     if (mode == LogMode::once) return;
     platform::flush_stdout();
     platform::end_if_reader_gone();

@@ -9,6 +9,7 @@
 #include "commands/project_list_reader.h"
 #include "commands/project_table.h"
 #include "config/connection_settings.h"
+#include "platform/http.h"
 #include "platform/output.h"
 
 namespace velto::commands {
@@ -18,7 +19,7 @@ void projects(Projects) {
   // The list can hold 100,000 projects: the table is built as the body
   // arrives, with neither the whole body nor a tree of it in memory.
   ProjectListReader reader;
-  if (!api_request_read(settings, "GET", "/projects", reader)) {
+  if (!api_request_read(settings, "GET", "/projects", reader, platform::StreamedBody::unlimited)) {
     platform::write_stdout(no_projects_text);
     return;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/config.h"
+#include "platform/json_depth.h"
 #include "platform/utf8.h"
 
 namespace velto {
@@ -79,6 +80,7 @@ class ConfigReader {
   }
 
   bool open(Shape shape) {
+    if (depth_ == platform::max_json_depth) return false;
     if (depth_ == 0) {
       shape_ = shape;
     } else if (std::optional<Field> field = next_field(); !field || *field != Field::other) {

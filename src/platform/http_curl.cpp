@@ -1,12 +1,17 @@
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
 #include "platform/http_checks.h"
+#include "platform/redirect.h"
 #include "platform/root_lookup.h"
 
 namespace velto::platform {
@@ -18,34 +23,35 @@ namespace {
 struct ResponseHead {
   long status = 0;
   bool complete = false;  // the blank line after the headers arrived
-  bool has_location = false;
+  std::string location;
 };
 
-bool follows_on(const ResponseHead& head) {
-  return head.status >= 300 && head.status < 400 && head.has_location;
-}
+bool follows_on(const ResponseHead& head) { return is_redirect(head.status) && !head.location.empty(); }
 
 struct Transfer {
   std::string body;
   bool body_too_large = false;
   ResponseHead head;
   const std::function<void(std::string_view)>* sink = nullptr;
+  bool sink_is_held = false;
+  std::size_t streamed = 0;  // bytes handed to the sink
 };
 
-// libcurl hands over only the body of the final response, never that of a
-// redirect it follows.
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
-  if (transfer->sink != nullptr && transfer->head.status < 400) {
-    (*transfer->sink)(std::string_view(data, bytes));
-    return bytes;
-  }
-  if (transfer->body.size() + bytes > max_held_body_bytes) {
+  const bool to_sink = transfer->sink != nullptr && transfer->head.status < 400;
+  const std::size_t held = to_sink ? (transfer->sink_is_held ? transfer->streamed : 0) : transfer->body.size();
+  if (held + bytes > max_held_body_bytes) {
     transfer->body_too_large = true;
     return 0;  // makes libcurl stop with a write error
   }
-  transfer->body.append(data, bytes);
+  if (to_sink) {
+    transfer->streamed += bytes;
+    (*transfer->sink)(std::string_view(data, bytes));
+  } else {
+    transfer->body.append(data, bytes);
+  }
   return bytes;
 }
 
@@ -68,17 +74,24 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, bytes);
   ResponseHead& head = transfer->head;
   if (line.starts_with("HTTP/")) {
-    head = ResponseHead{status_of(line), false, false};
+    head = ResponseHead{status_of(line), false, {}};
   } else if (line == "\r\n" || line == "\n") {
     head.complete = true;
+    // A redirect's own body is not wanted: the transfer ends here.
+    if (follows_on(head)) return 0;
   } else if (starts_with_ignoring_case(line, "location:")) {
-    head.has_location = true;
+    line.remove_prefix(9);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
+    head.location = line;
   }
   return bytes;
 }
 
 HttpFailure no_response(std::string cause) {
-  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause)};
+  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause), {}};
 }
 
 // A URL or header that is never handed to libcurl still gets a cause in
@@ -99,7 +112,7 @@ std::string cause_of(const CurlLibrary& curl, CURLcode code, const char* error_b
 }
 
 HttpFailure library_unavailable(std::string detail) {
-  return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail)};
+  return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail), {}};
 }
 
 // The run's connections. Every request has a client of its own, set up
@@ -183,15 +196,24 @@ void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<
   }
 }
 
-}  // namespace
+// One request of a redirect chain: where it goes and what it carries.
+struct Hop {
+  std::string method;
+  std::string url;
+  const std::string* body = nullptr;
+  bool authorization = true;
+};
 
-HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!is_sendable(request)) return unsendable(request);
+struct Redirect {
+  long status = 0;
+  std::string location;
+};
 
-  const CurlLoad& load = curl_library();
-  if (!load.library) return library_unavailable(load.error);
-  const CurlLibrary& curl = *load.library;
+using HopOutcome = std::variant<HttpResponse, HttpFailure, Redirect>;
 
+// Sends one request of the chain, redirects not followed, within `time_left`.
+HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
+                    std::chrono::milliseconds time_left) {
   // Declared first, so that it outlives the handle that writes to it.
   char error_buffer[CURL_ERROR_SIZE] = {};
   EasyRequest easy(curl);
@@ -199,19 +221,18 @@ HttpOutcome send_http_request(const HttpRequest& request) {
 
   Transfer transfer;
   if (request.body_sink) transfer.sink = &request.body_sink;
+  transfer.sink_is_held = request.streamed_body == StreamedBody::held;
 
   // Without the shared cache each request simply opens its own connection.
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
-  easy.set(CURLOPT_URL, request.url.c_str());
+  easy.set(CURLOPT_URL, hop.url.c_str());
   easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
-  // A request that starts on TLS is never redirected to plain text.
-  easy.set(CURLOPT_REDIR_PROTOCOLS_STR, is_https(request.url) ? "https" : "http,https");
   easy.set(CURLOPT_NOSIGNAL, 1L);
-  easy.set(CURLOPT_TIMEOUT, request.timeout_seconds);
+  easy.set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
   easy.set(CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);
-  easy.set(CURLOPT_FOLLOWLOCATION, 1L);
-  easy.set(CURLOPT_MAXREDIRS, request.max_redirects);
-  easy.set(CURLOPT_UNRESTRICTED_AUTH, 0L);
+  // Redirects are followed here, one request at a time, so that each one
+  // is judged before anything goes to where it leads.
+  easy.set(CURLOPT_FOLLOWLOCATION, 0L);
   // An empty proxy, and no host that may use one: proxy variables in the
   // environment are ignored.
   easy.set(CURLOPT_PROXY, "");
@@ -227,18 +248,19 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
   easy.set(CURLOPT_ERRORBUFFER, static_cast<char*>(error_buffer));
 
-  if (request.body) {
-    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-    easy.set(CURLOPT_POSTFIELDS, request.body->c_str());
-    if (request.method != "POST") easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  } else if (request.method == "GET") {
+  if (hop.body != nullptr) {
+    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
+    easy.set(CURLOPT_POSTFIELDS, hop.body->c_str());
+    if (hop.method != "POST") easy.set(CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+  } else if (hop.method == "GET") {
     easy.set(CURLOPT_HTTPGET, 1L);
   } else {
-    easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    easy.set(CURLOPT_CUSTOMREQUEST, hop.method.c_str());
   }
 
   bool headers_built = true;
   for (const HttpHeader& header : request.headers) {
+    if (!header_goes_along(header, hop.authorization, hop.body != nullptr)) continue;
     headers_built = headers_built && easy.add_header(header.name + ": " + header.value);
   }
   // A large body would otherwise wait for "100 Continue" first.
@@ -256,20 +278,67 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     if (code == CURLE_OK) return no_response("the answer ended before its headers did");
     return no_response(cause_of(curl, code, error_buffer));
   }
+  if (follows_on(head)) return Redirect{head.status, head.location};
   if (code == CURLE_OK) {
     long status = 0;
     curl.easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &status);
     if (status == 0) return no_response("the answer has no status");
-    return HttpResponse{status, std::move(transfer.body), true, false, {}};
+    return HttpResponse{status, std::move(transfer.body), true, false, {}, {}};
   }
   // A failure after the complete headers of the final response still leaves
   // an answer: its status with a body that was cut off.
-  if (head.status >= 200 && !follows_on(head)) {
-    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true, {}};
-    return HttpResponse{head.status, std::move(transfer.body), false, false,
-                        cause_of(curl, code, error_buffer)};
+  if (head.status >= 200) {
+    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true, {}, {}};
+    return HttpResponse{head.status, std::move(transfer.body), false, false, cause_of(curl, code, error_buffer), {}};
   }
   return no_response(cause_of(curl, code, error_buffer));
+}
+
+}  // namespace
+
+HttpOutcome send_http_request(const HttpRequest& request) {
+  if (!is_sendable(request)) return unsendable(request);
+  const std::optional<Origin> first_origin = origin_of(request.url);
+  if (!first_origin) return no_response("URL using bad/illegal format or missing URL");
+
+  const CurlLoad& load = curl_library();
+  if (!load.library) return library_unavailable(load.error);
+  const CurlLibrary& curl = *load.library;
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(request.timeout_seconds);
+  Hop hop{request.method, request.url, request.body ? &*request.body : nullptr, true};
+  std::vector<HttpHop> hops;
+  auto failed = [&hops](HttpFailure failure) {
+    failure.hops = std::move(hops);
+    return failure;
+  };
+  for (long redirects = 0;; ++redirects) {
+    auto time_left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (time_left.count() <= 0) return failed(no_response("the time limit was reached"));
+    hops.push_back({hop.method, hop.url});
+    HopOutcome outcome = send_hop(curl, request, hop, time_left);
+    if (auto* failure = std::get_if<HttpFailure>(&outcome)) return failed(std::move(*failure));
+    if (auto* response = std::get_if<HttpResponse>(&outcome)) {
+      hops.back().status = response->status;
+      response->hops = std::move(hops);
+      return std::move(*response);
+    }
+    const Redirect& redirect = std::get<Redirect>(outcome);
+    hops.back().status = redirect.status;
+    if (redirects == request.max_redirects) return failed(no_response("too many redirects"));
+    std::string next = resolve_location(hop.url, redirect.location);
+    std::string method = redirected_method(redirect.status, hop.method);
+    if (std::optional<std::string> refusal = redirect_refusal(request, next)) {
+      hops.push_back({method, next, 0, false});
+      return failed(no_response(std::move(*refusal)));
+    }
+    if (method != hop.method) hop.body = nullptr;
+    hop.method = std::move(method);
+    // The token goes to the server it was meant for only.
+    hop.authorization = *origin_of(next) == *first_origin;
+    hop.url = std::move(next);
+  }
 }
 
 }  // namespace velto::platform

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/http.h"
 #include "platform/http_checks.h"
@@ -50,7 +51,7 @@ std::string error_text(DWORD code) {
 }
 
 HttpFailure no_response(std::string detail = {}) {
-  return HttpFailure{HttpFailureKind::no_response, {}, std::move(detail)};
+  return HttpFailure{HttpFailureKind::no_response, {}, std::move(detail), {}};
 }
 
 class Handle {
@@ -159,16 +160,9 @@ bool set_timeout(HINTERNET request, DWORD option, int milliseconds) {
 std::wstring header_block(const HttpRequest& request, const Hop& hop) {
   std::string block;
   for (const HttpHeader& header : request.headers) {
-    if (!hop.authorization && starts_with_ignoring_case(header.name, "authorization") &&
-        header.name.size() == std::string_view("authorization").size()) {
-      continue;
+    if (header_goes_along(header, hop.authorization, hop.body != nullptr)) {
+      block += header.name + ": " + header.value + "\r\n";
     }
-    // A body dropped by a redirect takes its type with it.
-    if (hop.body == nullptr && starts_with_ignoring_case(header.name, "content-type") &&
-        header.name.size() == std::string_view("content-type").size()) {
-      continue;
-    }
-    block += header.name + ": " + header.value + "\r\n";
   }
   return wide(block);
 }
@@ -186,8 +180,6 @@ std::optional<std::string> query_location(HINTERNET request) {
   value.resize(size / sizeof(wchar_t));
   return utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()));
 }
-
-bool is_redirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 // The body's length as the answer declares it: none for a chunked body,
 // whose end its last chunk marks.
@@ -243,16 +235,16 @@ void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, c
     }
     received += read;
     std::string_view piece(buffer.data(), read);
-    if (to_sink) {
-      http.body_sink(piece);
-    } else if (exchange.body.size() + piece.size() > max_held_body_bytes) {
+    const std::size_t held = to_sink ? (http.streamed_body == StreamedBody::held ? static_cast<std::size_t>(received - read) : 0)
+                                     : exchange.body.size();
+    if (held + piece.size() > max_held_body_bytes) {
       exchange.body.clear();
       exchange.body_complete = false;
       exchange.body_too_large = true;
       return;
-    } else {
-      exchange.body.append(piece);
     }
+    if (to_sink) http.body_sink(piece);
+    else exchange.body.append(piece);
   }
 }
 
@@ -373,7 +365,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   std::optional<Origin> first_origin = origin_of(request.url);
   if (!first_origin) return no_response("the URL cannot be parsed");
   if (run_session() == nullptr) {
-    return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError())};
+    return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};
   }
   // Read once for the whole chain of requests.
   std::unique_ptr<TrustedRoots> test_roots =
@@ -382,29 +374,35 @@ HttpOutcome send_http_request(const HttpRequest& request) {
 
   Deadline deadline(request.timeout_seconds);
   Hop hop{request.method, request.url, *first_origin, request.body ? &*request.body : nullptr, true};
+  std::vector<HttpHop> hops;
+  auto failed = [&hops](std::string detail) {
+    HttpFailure failure = no_response(std::move(detail));
+    failure.hops = std::move(hops);
+    return failure;
+  };
   for (long redirects = 0;; ++redirects) {
+    hops.push_back({hop.method, hop.url});
     Exchange result = exchange(request, hop, deadline, roots);
-    if (result.outcome != Exchange::Outcome::answered) return no_response(result.detail);
+    if (result.outcome != Exchange::Outcome::answered) return failed(std::move(result.detail));
+    hops.back().status = result.status;
     if (result.location.empty()) {
       // An answered exchange's detail, if any, is why its body broke off.
       return HttpResponse{result.status, std::move(result.body), result.body_complete, result.body_too_large,
-                          std::move(result.detail)};
+                          std::move(result.detail), std::move(hops)};
     }
-    if (redirects == request.max_redirects) return no_response("too many redirects");
+    if (redirects == request.max_redirects) return failed("too many redirects");
     std::string next = resolve_location(hop.url, result.location);
-    std::optional<Origin> origin = origin_of(next);
-    if (!origin || !is_absolute_http_url(next)) return no_response("a redirect to a refused scheme");
-    // A request that starts on TLS is never redirected to plain text.
-    if (first_origin->scheme == "https" && origin->scheme != "https") {
-      return no_response("a redirect from https to http");
-    }
     std::string method = redirected_method(result.status, hop.method);
+    if (std::optional<std::string> refusal = redirect_refusal(request, next)) {
+      hops.push_back({method, next, 0, false});
+      return failed(std::move(*refusal));
+    }
     if (method != hop.method) hop.body = nullptr;
     hop.method = std::move(method);
+    hop.origin = *origin_of(next);
     hop.url = std::move(next);
-    hop.origin = *origin;
     // The token goes to the server it was meant for only.
-    hop.authorization = *origin == *first_origin;
+    hop.authorization = hop.origin == *first_origin;
   }
 }
 

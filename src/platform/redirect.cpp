@@ -85,4 +85,25 @@ std::string redirected_method(long status, const std::string& method) {
   return method;
 }
 
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool header_goes_along(const HttpHeader& header, bool to_first_origin, bool with_body) {
+  auto is = [&header](std::string_view name) {
+    return header.name.size() == name.size() && starts_with_ignoring_case(header.name, name);
+  };
+  if (!to_first_origin && is("authorization")) return false;
+  return with_body || !is("content-type");
+}
+
+std::optional<std::string> redirect_refusal(const HttpRequest& request, std::string_view next) {
+  std::optional<Origin> first = origin_of(request.url);
+  std::optional<Origin> origin = origin_of(next);
+  if (!first || !origin || !is_absolute_http_url(next)) return "a redirect to a refused scheme";
+  if (first->scheme == "https" && origin->scheme != "https") return "a redirect from https to http";
+  if (request.body && *origin != *first) return "a redirect of a request with a body to another origin";
+  return std::nullopt;
+}
+
 }  // namespace velto::platform

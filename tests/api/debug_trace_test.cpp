@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/debug_trace.h"
 
@@ -27,6 +30,62 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://host/projects/a@b", "http://host/projects/a@b"},
                       UrlCase{"http://host?q=a@b", "http://host?q=a@b"},
                       UrlCase{"notaurl@host", "notaurl@host"}));
+
+platform::HttpHop hop(std::string method, std::string url, long status, bool sent = true) {
+  return {std::move(method), std::move(url), status, sent};
+}
+
+struct TraceCase {
+  const char* name;
+  platform::HttpOutcome outcome;
+  bool not_json;
+  std::string lines;
+};
+
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+
+class TraceLines : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TraceLines, ShowEveryRequestOfTheChain) {
+  ExchangeRecord record{"PUT", "http://a/x", std::chrono::milliseconds(7), 0, GetParam().not_json};
+  EXPECT_EQ(trace_lines(record, GetParam().outcome), GetParam().lines);
+}
+
+platform::HttpResponse answer(long status, std::string body, std::vector<platform::HttpHop> hops) {
+  platform::HttpResponse response;
+  response.status = status;
+  response.body = std::move(body);
+  response.hops = std::move(hops);
+  return response;
+}
+
+platform::HttpFailure failure(std::vector<platform::HttpHop> hops) {
+  platform::HttpFailure failed;
+  failed.hops = std::move(hops);
+  return failed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, TraceLines,
+    ::testing::Values(
+        TraceCase{"one_answer", answer(200, "{}", {hop("PUT", "http://a/x", 200)}), false,
+                  "debug: PUT http://a/x -> 200, 2 bytes, 7 ms\n"},
+        TraceCase{"not_json", answer(200, "<p>", {hop("PUT", "http://a/x", 200)}), true,
+                  "debug: PUT http://a/x -> 200, 3 bytes, not JSON, 7 ms\n"},
+        TraceCase{"redirects_followed",
+                  answer(200, "{}", {hop("PUT", "http://a/x", 308), hop("PUT", "http://a/y", 303),
+                                     hop("GET", "http://u:p@b/z", 200)}),
+                  false,
+                  "debug: PUT http://a/x -> 308\ndebug: PUT http://a/y -> 303\n"
+                  "debug: GET http://***@b/z -> 200, 2 bytes, 7 ms\n"},
+        TraceCase{"redirect_refused", failure({hop("PUT", "http://a/x", 307), hop("PUT", "http://b/x", 0, false)}),
+                  false, "debug: PUT http://a/x -> 307\ndebug: PUT http://b/x -> not sent, 7 ms\n"},
+        TraceCase{"redirect_too_many", failure({hop("PUT", "http://a/x", 307), hop("PUT", "http://a/y", 307)}), false,
+                  "debug: PUT http://a/x -> 307\ndebug: PUT http://a/y -> 307, 7 ms\n"},
+        TraceCase{"no_answer_after_a_redirect", failure({hop("PUT", "http://a/x", 307), hop("PUT", "http://a/y", 0)}),
+                  false, "debug: PUT http://a/x -> 307\ndebug: PUT http://a/y -> no response, 7 ms\n"},
+        TraceCase{"never_sent", failure({}), false, "debug: PUT http://a/x -> no response, 7 ms\n"}),
+    [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/json.h"
+#include "platform/json_depth.h"
 
 namespace velto {
 namespace {
@@ -79,9 +80,9 @@ std::string nested(std::size_t levels) {
   return text;
 }
 
-// Built, walked and dropped without a level of the call stack per level.
-TEST(TreeFromEvents, AMillionLevelsDeepIsAValue) {
-  constexpr std::size_t levels = 1'000'000;
+// As deep as allowed is a value; one level more, or a million, is no document.
+TEST(TreeFromEvents, NestingIsLimited) {
+  constexpr std::size_t levels = platform::max_json_depth;
   Json tree = parse_json_document(nested(levels));
   std::size_t depth = 0;
   const Json* value = &tree;
@@ -93,9 +94,8 @@ TEST(TreeFromEvents, AMillionLevelsDeepIsAValue) {
   EXPECT_EQ(depth, levels);
   EXPECT_EQ(*value, Json(1));
 
-  std::string unfinished = nested(levels);
-  unfinished.pop_back();
-  EXPECT_TRUE(parse_json_document(unfinished).is_null());
+  EXPECT_TRUE(parse_json_document(nested(levels + 1)).is_null());
+  EXPECT_TRUE(parse_json_document(nested(1'000'000)).is_null());
 }
 
 }  // namespace

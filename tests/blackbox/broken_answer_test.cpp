@@ -5,6 +5,8 @@
 
 #include "support/raw_server.h"
 #include "support/run_velto.h"
+#include "support/script_server.h"
+#include "support/signed_in.h"
 #include "support/target.h"
 
 namespace velto::test {
@@ -77,6 +79,49 @@ TEST(LargeAnswer, StreamedProjectListHasNoSuchLimit) {
   EXPECT_EQ(r.out,
             "NAME                         STATUS       TYPE       ADDRESS\n"
             "Big                          live         -          https://big.veltohub.app\n");
+}
+
+// A log window of `lines` lines whose texts together take about `bytes`.
+std::string log_window_answer(std::size_t lines, std::size_t bytes) {
+  const std::string text(bytes / lines, 'x');
+  std::string answer = R"({"lines":[)";
+  answer.reserve(bytes + lines * 64);
+  for (std::size_t i = 0; i < lines; ++i) {
+    if (i > 0) answer += ',';
+    answer += R"({"ts":")" + std::to_string(i) + R"(","local":"t","text":")" + text + R"("})";
+  }
+  return answer + "]}";
+}
+
+RunResult run_logs(const std::string& answer) {
+  ScriptServer server;
+  server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
+  server.script("GET", "/projects/p1/logs?lines=1000", reply(200, answer));
+  RunOptions options;
+  options.environment = signed_in_environment(server);
+  options.measure_peak_memory = true;
+  return run_velto({"logs", "shop", "--lines", "1000"}, options);
+}
+
+TEST(LargeAnswer, LogWindowIsHeldWithinTheLimit) {
+  RunResult r = run_logs(log_window_answer(1000, held_limit + 1000));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
+}
+
+// What is printed of a window is not built up a second time before it goes out.
+TEST(LargeAnswer, LogWindowIsHeldOnce) {
+  const std::size_t body = std::size_t{60} << 20;
+  RunResult small = run_logs(log_window_answer(1000, 1000));
+  RunResult large = run_logs(log_window_answer(1000, body));
+  EXPECT_EQ(large.status, 0) << large.err;
+  EXPECT_EQ(large.out.size(), 1000 * (body / 1000 + 4));
+  if (!target_is_windows()) {
+    const long body_kib = static_cast<long>(body >> 10);
+    EXPECT_LT(large.peak_memory_kib - small.peak_memory_kib, body_kib + body_kib / 4)
+        << "small " << small.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
+  }
 }
 
 }  // namespace

@@ -171,10 +171,10 @@ TEST_F(ProjectCommands, StatusWithNumericIdAsksForTheDashPath) {
   EXPECT_EQ(server.received_targets().back(), "GET /projects/-/deployment");
 }
 
-// The list arrives in many pieces: a value nested 100,000 levels deep inside
+// The list arrives in many pieces: a value nested as deep as allowed inside
 // the very record named is passed over, and the command goes on.
 TEST_F(ProjectCommands, StatusGoesOnPastADeepRecord) {
-  const std::size_t depth = 100'000;
+  const std::size_t depth = 512 - 2;  // inside the list and the record
   std::string deep = std::string(depth, '[') + std::string(depth, ']');
   server.script("GET", "/projects",
                 reply(200, R"([{"id":"p1","slug":"shop","name":"My Shop","deep":)" + deep + "}]"));

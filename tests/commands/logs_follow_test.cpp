@@ -24,6 +24,13 @@ LogResponse read_log_response(std::string_view body) {
   return reader.take();
 }
 
+// What show_log_response writes, as one text.
+std::string shown(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last) {
+  std::string out;
+  show_log_response(response, mode, last, [&out](std::string_view piece) { out.append(piece); });
+  return out;
+}
+
 struct WindowCase {
   std::uint32_t lines;
   std::uint32_t window;
@@ -147,7 +154,7 @@ class LogsResponse : public testing::TestWithParam<ResponseCase> {};
 
 TEST_P(LogsResponse, FirstResponseOfARun) {
   std::optional<LastLogLine> last;
-  EXPECT_EQ(show_log_response(read_log_response(GetParam().response), GetParam().mode, last), GetParam().out);
+  EXPECT_EQ(shown(read_log_response(GetParam().response), GetParam().mode, last), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LogsFollow, PrintsOnlyWhatIsNewFromPollToPoll) {
   std::optional<LastLogLine> last;
   auto poll = [&](const char* response) {
-    return show_log_response(read_log_response(response), LogMode::follow, last);
+    return shown(read_log_response(response), LogMode::follow, last);
   };
   EXPECT_EQ(poll(R"({"lines":[{"ts":"1","local":"a","text":"one"},{"ts":"2","local":"b","text":"two"}]})"),
             "a  one\nb  two\n");
@@ -208,7 +215,7 @@ TEST(LogsFollow, PrintsOnlyWhatIsNewFromPollToPoll) {
 
 TEST(LogsFollow, StateBecomesFinalLineEvenWhenNothingWasPrinted) {
   std::optional<LastLogLine> last = LastLogLine{"5", "e"};
-  std::string out = show_log_response(
+  std::string out = shown(
       read_log_response(R"({"lines":[{"ts":"4","local":"l","text":"d"},{"ts":"5","local":"l","text":"e"}]})"),
       LogMode::follow, last);
   EXPECT_EQ(out, "");

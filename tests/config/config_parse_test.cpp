@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/config_test_printing.h"
+#include "platform/json_depth.h"
 
 namespace velto {
 namespace {
@@ -18,6 +19,9 @@ struct ParseCase {
 
 const Config empty_record{};
 Config token_only(std::string token) { return {std::nullopt, std::move(token)}; }
+
+// Inside the file's object, this many arrays nest as deep as allowed.
+constexpr int allowed_depth = static_cast<int>(platform::max_json_depth) - 1;
 
 std::string nested_arrays(int depth) {
   return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
@@ -96,7 +100,9 @@ const ParseCase parse_cases[] = {
     {"other_members_of_every_type",
      R"({"a":null,"b":true,"c":false,"d":-0.5e+3,"e":"s","f":[1,[2,{"api":3}]],"g":{"token":{}},"token":"t","h":123456789012345678901234567890})",
      token_only("t")},
-    {"deeply_nested_other_member", R"({"deep":)" + nested_arrays(100000) + R"(,"token":"t"})", token_only("t")},
+    {"deeply_nested_other_member", R"({"deep":)" + nested_arrays(allowed_depth) + R"(,"token":"t"})", token_only("t")},
+    {"nested_too_deeply", R"({"deep":)" + nested_arrays(allowed_depth + 1) + R"(,"token":"t"})", empty_record},
+    {"nested_a_hundred_thousand_deep", R"({"deep":)" + nested_arrays(100000) + R"(,"token":"t"})", empty_record},
 
     // Texts are kept exactly.
     {"empty_token_is_present", R"({"token":""})", token_only("")},

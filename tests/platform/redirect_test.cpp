@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace velto::platform {
@@ -83,6 +84,70 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RedirectedMethod,
                                          MethodCase{"post_307_kept", 307, "POST", "POST"},
                                          MethodCase{"put_308_kept", 308, "PUT", "PUT"}),
                          [](const testing::TestParamInfo<MethodCase>& info) { return info.param.name; });
+
+struct RefusalCase {
+  const char* name;
+  std::string method;
+  std::optional<std::string> body;
+  std::string next;
+  std::optional<std::string> refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class RedirectRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RedirectRefusal, KeepsABodyWithItsOrigin) {
+  HttpRequest request;
+  request.method = GetParam().method;
+  request.url = "https://api.test/projects/p1/env";
+  request.body = GetParam().body;
+  EXPECT_EQ(redirect_refusal(request, GetParam().next), GetParam().refusal);
+}
+
+const std::string other_origin = "a redirect of a request with a body to another origin";
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, RedirectRefusal,
+    testing::Values(
+        RefusalCase{"read_same_origin", "GET", std::nullopt, "https://API.test:443/x", std::nullopt},
+        RefusalCase{"read_other_host", "GET", std::nullopt, "https://cdn.test/x", std::nullopt},
+        RefusalCase{"body_same_origin", "PUT", "{}", "https://api.test/moved", std::nullopt},
+        RefusalCase{"body_same_origin_spelt_otherwise", "POST", "{}", "HTTPS://Api.Test:443/x", std::nullopt},
+        RefusalCase{"body_other_host", "PUT", "{}", "https://evil.test/projects/p1/env", other_origin},
+        RefusalCase{"body_other_port", "POST", "{}", "https://api.test:8443/x", other_origin},
+        RefusalCase{"empty_body_other_host", "POST", "", "https://evil.test/x", other_origin},
+        RefusalCase{"downgrade", "GET", std::nullopt, "http://api.test/x", "a redirect from https to http"},
+        RefusalCase{"other_scheme", "GET", std::nullopt, "file:///etc/passwd", "a redirect to a refused scheme"},
+        RefusalCase{"no_host", "GET", std::nullopt, "https:///x", "a redirect to a refused scheme"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+struct HeaderCase {
+  const char* name;
+  std::string header;
+  bool to_first_origin;
+  bool with_body;
+  bool goes;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderGoesAlong : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderGoesAlong, OnlyWhereItBelongs) {
+  HttpHeader header{GetParam().header, "x"};
+  EXPECT_EQ(header_goes_along(header, GetParam().to_first_origin, GetParam().with_body), GetParam().goes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HeaderGoesAlong,
+    testing::Values(HeaderCase{"token_to_first_origin", "Authorization", true, false, true},
+                    HeaderCase{"token_elsewhere", "Authorization", false, false, false},
+                    HeaderCase{"token_elsewhere_any_case", "AUTHORIZATION", false, true, false},
+                    HeaderCase{"longer_name_is_another_header", "Authorizations", false, false, true},
+                    HeaderCase{"type_with_body", "Content-Type", false, true, true},
+                    HeaderCase{"type_without_body", "content-type", true, false, false}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velto::platform

@@ -109,8 +109,21 @@ RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions&
   std::optional<TempDir> own_home;
   std::filesystem::path home = home_of(options, own_home);
   TargetRun target(home);
-  return run_started(target.program(), target.argv(arguments, options.argv0), target.environment(options.environment),
-                     options);
+  if (!options.measure_peak_memory || target_is_windows()) {
+    return run_started(target.program(), target.argv(arguments, options.argv0),
+                       target.environment(options.environment), options);
+  }
+  // Measured by GNU time, a small process that starts the program: a child
+  // forked from the test itself would count the test's memory, which it
+  // shares until it starts the program, in its largest size.
+  TempDir measure;
+  const std::filesystem::path peak = measure.path() / "peak";
+  std::vector<std::string> argv{"time", "--quiet", "--format=%M", "--output=" + peak.string(), target.program()};
+  std::vector<std::string> program_argv = target.argv(arguments, options.argv0);
+  argv.insert(argv.end(), program_argv.begin() + 1, program_argv.end());
+  RunResult result = run_started("/usr/bin/time", argv, target.environment(options.environment), options);
+  result.peak_memory_kib = std::stol(read_file(peak));
+  return result;
 }
 
 TempDir::TempDir() {

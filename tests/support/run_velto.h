@@ -12,6 +12,7 @@ struct RunResult {
   int status = -1;     // exit status, or 128 + signal number
   std::string out;     // standard output
   std::string err;     // standard error
+  long peak_memory_kib = 0;  // RunOptions::measure_peak_memory: the program's largest resident size
 };
 
 struct RunOptions {
@@ -22,6 +23,7 @@ struct RunOptions {
   std::optional<std::string> argv0;           // the invocation path; default: the binary's path
   std::string input;                          // written to standard input, then closed
   std::optional<std::filesystem::path> working_directory;
+  bool measure_peak_memory = false;  // of the native program only: not under wine
 };
 
 // Runs `program` with `arguments` and waits for it (killed after hang_limit).
