@@ -12,6 +12,11 @@ namespace velto::platform {
 // roaming application-data folder; "." when none can be found.
 std::filesystem::path user_config_folder();
 
+// Why the system cannot be asked for that folder at all (a library it needs
+// cannot be loaded: a fault of the installation, not a missing folder);
+// nullopt when it can.
+std::optional<std::string> config_folder_unavailable();
+
 // The whole content of a file, or nullopt when it cannot be opened or read.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 

@@ -81,6 +81,9 @@ std::filesystem::path user_config_folder() {
   return ".";
 }
 
+// The folder is found from the environment alone.
+std::optional<std::string> config_folder_unavailable() { return std::nullopt; }
+
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
