@@ -33,6 +33,10 @@ std::string exposure_message(const platform::ExposedPath& exposed) {
 }  // namespace
 
 std::filesystem::path config_path() {
+  // Falling back to "." would put the token where the user never looks.
+  if (std::optional<std::string> why = platform::config_folder_unavailable()) {
+    failure_exit("could not find the configuration folder: " + *why);
+  }
   return platform::user_config_folder() / "velto" / "config.json";
 }
 

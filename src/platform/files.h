@@ -13,6 +13,11 @@ namespace velto::platform {
 // roaming application-data folder; "." when none can be found.
 std::filesystem::path user_config_folder();
 
+// Why the system cannot be asked for that folder at all (a library it needs
+// cannot be loaded: a fault of the installation, not a missing folder);
+// nullopt when it can.
+std::optional<std::string> config_folder_unavailable();
+
 // The whole content of a regular file of at most `max_bytes` (a link is
 // followed), or nullopt when it cannot be opened or read, is no regular file
 // or is larger. A FIFO or a device is neither waited on nor read.

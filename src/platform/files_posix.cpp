@@ -225,6 +225,9 @@ std::filesystem::path user_config_folder() {
   return ".";
 }
 
+// The folder is found from the environment alone.
+std::optional<std::string> config_folder_unavailable() { return std::nullopt; }
+
 std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes) {
   // Not blocking: opening a FIFO would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/system_library_windows.h"
 #include "platform/system_message_windows.h"
 
 namespace velto::platform {
@@ -56,17 +57,61 @@ std::optional<WriteError> write_all(HANDLE file, std::string_view content) {
   return std::nullopt;
 }
 
+// The shell's folder lookup and COM's allocator, which the lookup's answer
+// is released with. The shell brings COM and much else along: it is loaded
+// by the first run that needs the configuration folder, not by every start.
+struct ShellFunctions {
+  decltype(&::SHGetKnownFolderPath) known_folder_path = nullptr;
+  decltype(&::CoTaskMemFree) task_mem_free = nullptr;
+};
+
+struct ShellLoad {
+  ShellFunctions functions;
+  std::string unavailable;  // why not, when the libraries cannot be used
+};
+
+ShellLoad load_shell() {
+  ShellLoad load;
+  std::string error;
+  auto unavailable = [&](const char* library) {
+    load.unavailable = std::string("the system library ") + library + " cannot be used: " + error;
+    return load;
+  };
+  HMODULE shell = open_system_library(L"shell32.dll", error);
+  if (shell == nullptr || !take_function(shell, "SHGetKnownFolderPath", load.functions.known_folder_path, error)) {
+    return unavailable("shell32.dll");
+  }
+  HMODULE com = open_system_library(L"ole32.dll", error);
+  if (com == nullptr || !take_function(com, "CoTaskMemFree", load.functions.task_mem_free, error)) {
+    return unavailable("ole32.dll");
+  }
+  return load;
+}
+
+const ShellLoad& shell() {
+  static const ShellLoad loaded = load_shell();
+  return loaded;
+}
+
 }  // namespace
 
+std::optional<std::string> config_folder_unavailable() {
+  const std::string& unavailable = shell().unavailable;
+  if (unavailable.empty()) return std::nullopt;
+  return unavailable;
+}
+
 std::filesystem::path user_config_folder() {
+  if (config_folder_unavailable()) return ".";
+  const ShellFunctions& functions = shell().functions;
   PWSTR folder = nullptr;
-  const HRESULT result = SHGetKnownFolderPath(roaming_app_data, 0, nullptr, &folder);
+  const HRESULT result = functions.known_folder_path(roaming_app_data, 0, nullptr, &folder);
   if (result != S_OK) {
-    CoTaskMemFree(folder);  // may be null; allowed
+    functions.task_mem_free(folder);  // may be null; allowed
     return ".";
   }
   std::filesystem::path path(std::wstring(folder, static_cast<std::size_t>(lstrlenW(folder))));
-  CoTaskMemFree(folder);
+  functions.task_mem_free(folder);
   return path;
 }
 

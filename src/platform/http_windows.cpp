@@ -11,6 +11,7 @@
 
 #include "platform/http.h"
 #include "platform/http_checks.h"
+#include "platform/http_libraries_windows.h"
 #include "platform/redirect.h"
 #include "platform/server_certificate_windows.h"
 #include "platform/system_message_windows.h"
@@ -58,7 +59,7 @@ class Handle {
  public:
   explicit Handle(HINTERNET handle = nullptr) : handle_(handle) {}
   ~Handle() {
-    if (handle_ != nullptr) ::WinHttpCloseHandle(handle_);
+    if (handle_ != nullptr) winhttp().close_handle(handle_);
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
@@ -75,17 +76,17 @@ class Handle {
 // authentication, and no User-Agent of its own, as on the other systems.
 HINTERNET run_session() {
   static HINTERNET const session = [] {
-    HINTERNET made = ::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET made = winhttp().open(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, 0);
     if (made == nullptr) return made;
     DWORD secure = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
 #ifdef WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3
     secure |= WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
 #endif
     // A system without TLS 1.3 refuses the flag set; TLS 1.2 alone then.
-    if (!::WinHttpSetOption(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure)) {
+    if (!winhttp().set_option(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure)) {
       secure = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-      ::WinHttpSetOption(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure);
+      winhttp().set_option(made, WINHTTP_OPTION_SECURE_PROTOCOLS, &secure, sizeof secure);
     }
     return made;
   }();
@@ -137,24 +138,24 @@ void CALLBACK on_status(HINTERNET request, DWORD_PTR context, DWORD status, LPVO
   auto* check = reinterpret_cast<CertificateCheck*>(context);
   PCCERT_CONTEXT certificate = nullptr;
   DWORD size = sizeof certificate;
-  if (!::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+  if (!winhttp().query_option(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
       certificate == nullptr) {
     check->refusal = "the server's certificate could not be read";
   } else {
     if (std::optional<std::string> refusal = check->roots->refusal(certificate, check->host)) {
       check->refusal = *refusal;
     }
-    ::CertFreeCertificateContext(certificate);
+    certificates().free_certificate(certificate);
   }
   if (!check->refusal.empty()) {
     check->closed = true;
-    ::WinHttpCloseHandle(request);
+    winhttp().close_handle(request);
   }
 }
 
 bool set_timeout(HINTERNET request, DWORD option, int milliseconds) {
   DWORD value = static_cast<DWORD>(milliseconds);
-  return ::WinHttpSetOption(request, option, &value, sizeof value) != 0;
+  return winhttp().set_option(request, option, &value, sizeof value) != 0;
 }
 
 std::wstring header_block(const HttpRequest& request, const Hop& hop) {
@@ -169,12 +170,12 @@ std::wstring header_block(const HttpRequest& request, const Hop& hop) {
 
 std::optional<std::string> query_location(HINTERNET request) {
   DWORD size = 0;
-  ::WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                        WINHTTP_NO_HEADER_INDEX);
+  winhttp().query_headers(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                          WINHTTP_NO_HEADER_INDEX);
   if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
   std::wstring value(size / sizeof(wchar_t), L'\0');
-  if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+  if (!winhttp().query_headers(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &size,
+                               WINHTTP_NO_HEADER_INDEX)) {
     return std::nullopt;
   }
   value.resize(size / sizeof(wchar_t));
@@ -185,14 +186,14 @@ std::optional<std::string> query_location(HINTERNET request) {
 // whose end its last chunk marks.
 std::optional<ULONGLONG> declared_length(HINTERNET request) {
   DWORD size = 0;
-  ::WinHttpQueryHeaders(request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
-                        WINHTTP_NO_HEADER_INDEX);
+  winhttp().query_headers(request, WINHTTP_QUERY_TRANSFER_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                          WINHTTP_NO_HEADER_INDEX);
   if (::GetLastError() == ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
   // As text: not every WinHTTP gives a number wider than 32 bits.
   wchar_t text[32] = {};
   size = sizeof text;
-  if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
-                             WINHTTP_NO_HEADER_INDEX) ||
+  if (!winhttp().query_headers(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                               WINHTTP_NO_HEADER_INDEX) ||
       text[0] == L'\0') {
     return std::nullopt;
   }
@@ -218,9 +219,9 @@ void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, c
     DWORD available = 0;
     DWORD read = 0;
     if (deadline.passed() || !set_timeout(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) ||
-        !::WinHttpQueryDataAvailable(request, &available) ||
+        !winhttp().query_data_available(request, &available) ||
         (available > 0 &&
-         !::WinHttpReadData(request, buffer.data(), std::min(available, static_cast<DWORD>(buffer.size())), &read))) {
+         !winhttp().read_data(request, buffer.data(), std::min(available, static_cast<DWORD>(buffer.size())), &read))) {
       exchange.body_complete = false;
       exchange.detail = deadline.passed() ? "the time limit was reached" : error_text(::GetLastError());
       return;
@@ -264,7 +265,7 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   parts.dwHostNameLength = static_cast<DWORD>(-1);
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
+  if (!winhttp().crack_url(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
       (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
     return fail("the URL cannot be parsed");
   }
@@ -274,22 +275,22 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
   if (target.empty()) target = L"/";
 
-  Handle connection(::WinHttpConnect(run_session(), host.c_str(), parts.nPort, 0));
+  Handle connection(winhttp().connect(run_session(), host.c_str(), parts.nPort, 0));
   if (connection.get() == nullptr) return fail(last_error());
   const wchar_t* accept[] = {L"*/*", nullptr};
   std::wstring method = wide(hop.method);
-  Handle request(::WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                      accept, secure ? WINHTTP_FLAG_SECURE : 0));
+  Handle request(winhttp().open_request(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                        accept, secure ? WINHTTP_FLAG_SECURE : 0));
   if (request.get() == nullptr) return fail(last_error());
 
   DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
   DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   int left = deadline.left_ms();
   bool configured =
-      ::WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) &&
-      ::WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) &&
-      ::WinHttpSetTimeouts(request.get(), left, std::min(left, static_cast<int>(http.connect_timeout_seconds * 1000)),
-                           left, left) &&
+      winhttp().set_option(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) &&
+      winhttp().set_option(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) &&
+      winhttp().set_timeouts(request.get(), left, std::min(left, static_cast<int>(http.connect_timeout_seconds * 1000)),
+                             left, left) &&
       set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, left);
 
   CertificateCheck check;
@@ -302,19 +303,20 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
     // both.
     DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
     configured = configured &&
-                 ::WinHttpSetOption(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security) &&
-                 ::WinHttpSetStatusCallback(request.get(), on_status, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) !=
+                 winhttp().set_option(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security) &&
+                 winhttp().set_status_callback(request.get(), on_status, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) !=
                      WINHTTP_INVALID_STATUS_CALLBACK;
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&check);
-    configured = configured && ::WinHttpSetOption(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+    configured =
+        configured && winhttp().set_option(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
   }
   if (!configured) return fail(last_error());
 
   std::wstring headers = header_block(http, hop);
   void* body = hop.body != nullptr ? const_cast<char*>(hop.body->data()) : WINHTTP_NO_REQUEST_DATA;
   DWORD body_size = hop.body != nullptr ? static_cast<DWORD>(hop.body->size()) : 0;
-  BOOL sent = ::WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                                   static_cast<DWORD>(headers.size()), body, body_size, body_size, 0);
+  BOOL sent = winhttp().send_request(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                                     static_cast<DWORD>(headers.size()), body, body_size, body_size, 0);
   if (check.closed) {
     request.forget();
     exchange.outcome = Exchange::Outcome::refused;
@@ -324,14 +326,14 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   if (!sent) return fail(last_error());
   if (deadline.passed() || !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, deadline.left_ms()) ||
       !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) ||
-      !::WinHttpReceiveResponse(request.get(), nullptr)) {
+      !winhttp().receive_response(request.get(), nullptr)) {
     return fail(last_error());
   }
 
   DWORD status = 0;
   DWORD size = sizeof status;
-  if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+  if (!winhttp().query_headers(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
       status == 0) {
     return fail("the answer has no status");
   }
@@ -364,6 +366,10 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   if (!is_sendable(request)) return no_response("the request cannot be sent as it is");
   std::optional<Origin> first_origin = origin_of(request.url);
   if (!first_origin) return no_response("the URL cannot be parsed");
+  const HttpLibrariesLoad& libraries = http_libraries();
+  if (!libraries.libraries) {
+    return HttpFailure{HttpFailureKind::library_unavailable, libraries.library, libraries.error};
+  }
   if (run_session() == nullptr) {
     return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};
   }

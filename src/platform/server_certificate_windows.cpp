@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/http_libraries_windows.h"
 #include "platform/root_table.h"
 
 namespace velto::platform {
@@ -25,21 +26,21 @@ TrustedRoots::TrustedRoots(HCERTSTORE store) : store_(store) {
   config.cbSize = offsetof(CERT_CHAIN_ENGINE_CONFIG, hExclusiveTrustedPeople) + sizeof(HCERTSTORE);
   config.hExclusiveRoot = store_;
   config.dwFlags = CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
-  if (!::CertCreateCertificateChainEngine(&config, &engine_)) engine_ = nullptr;
+  if (!certificates().create_chain_engine(&config, &engine_)) engine_ = nullptr;
 }
 
 TrustedRoots::~TrustedRoots() {
-  if (engine_ != nullptr) ::CertFreeCertificateChainEngine(engine_);
-  if (store_ != nullptr) ::CertCloseStore(store_, 0);
+  if (engine_ != nullptr) certificates().free_chain_engine(engine_);
+  if (store_ != nullptr) certificates().close_store(store_, 0);
 }
 
 const TrustedRoots* TrustedRoots::built_in() {
   static const TrustedRoots* const roots = [] {
-    HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
+    HCERTSTORE store = certificates().open_store(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
     if (store == nullptr) return static_cast<TrustedRoots*>(nullptr);
     for (const RootEntry& entry : root_entries()) {
-      ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, root_der_data() + entry.offset, entry.size,
-                                         CERT_STORE_ADD_ALWAYS, nullptr);
+      certificates().add_encoded_certificate(store, X509_ASN_ENCODING, root_der_data() + entry.offset, entry.size,
+                                             CERT_STORE_ADD_ALWAYS, nullptr);
     }
     return new TrustedRoots(store);  // lives as long as the process
   }();
@@ -47,7 +48,7 @@ const TrustedRoots* TrustedRoots::built_in() {
 }
 
 std::unique_ptr<TrustedRoots> TrustedRoots::from_pem(const std::string& pem) {
-  HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
+  HCERTSTORE store = certificates().open_store(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
   if (store == nullptr) return nullptr;
   constexpr std::string_view end_marker = "-----END CERTIFICATE-----";
   std::size_t added = 0;
@@ -58,19 +59,20 @@ std::unique_ptr<TrustedRoots> TrustedRoots::from_pem(const std::string& pem) {
     DWORD size = 0;
     const char* block = pem.data() + at;
     auto length = static_cast<DWORD>(end + end_marker.size() - at);
-    if (!::CryptStringToBinaryA(block, length, CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) continue;
+    const CertificateFunctions& f = certificates();
+    if (!f.string_to_binary(block, length, CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr)) continue;
     std::string der(size, '\0');
-    if (!::CryptStringToBinaryA(block, length, CRYPT_STRING_BASE64HEADER, reinterpret_cast<BYTE*>(der.data()), &size,
-                                nullptr, nullptr)) {
+    if (!f.string_to_binary(block, length, CRYPT_STRING_BASE64HEADER, reinterpret_cast<BYTE*>(der.data()), &size,
+                            nullptr, nullptr)) {
       continue;
     }
-    if (::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size,
-                                           CERT_STORE_ADD_ALWAYS, nullptr)) {
+    if (f.add_encoded_certificate(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), size,
+                                  CERT_STORE_ADD_ALWAYS, nullptr)) {
       ++added;
     }
   }
   if (added == 0) {
-    ::CertCloseStore(store, 0);
+    certificates().close_store(store, 0);
     return nullptr;
   }
   return std::unique_ptr<TrustedRoots>(new TrustedRoots(store));
@@ -86,8 +88,8 @@ std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, con
   chain_para.RequestedUsage.Usage.cUsageIdentifier = 1;
   chain_para.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
-  if (!::CertGetCertificateChain(engine_, certificate, nullptr, certificate->hCertStore, &chain_para, 0, nullptr,
-                                 &chain)) {
+  if (!certificates().get_chain(engine_, certificate, nullptr, certificate->hCertStore, &chain_para, 0, nullptr,
+                                &chain)) {
     return "the certificate chain could not be built (error " + hex(::GetLastError()) + ")";
   }
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
@@ -99,18 +101,19 @@ std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, con
   policy.pvExtraPolicyPara = &ssl;
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
-  BOOL checked = ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status);
+  BOOL checked = certificates().verify_chain_policy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status);
   // Whatever the engine makes of its configuration, the chain must end at
   // one of these roots.
   bool ends_at_root = false;
   if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
     const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
     PCCERT_CONTEXT top = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    PCCERT_CONTEXT found = ::CertFindCertificateInStore(store_, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, top, nullptr);
+    PCCERT_CONTEXT found =
+        certificates().find_certificate(store_, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, top, nullptr);
     ends_at_root = found != nullptr;
-    if (found != nullptr) ::CertFreeCertificateContext(found);
+    if (found != nullptr) certificates().free_certificate(found);
   }
-  ::CertFreeCertificateChain(chain);
+  certificates().free_chain(chain);
   if (!checked) return "the certificate policy could not be checked";
   if (status.dwError != 0) return "the server's certificate was refused (error " + hex(status.dwError) + ")";
   if (!ends_at_root) return "the server's certificate does not chain to a built-in root";

@@ -1,11 +1,16 @@
 // How the wide command line becomes the parser's words.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/usage.h"
 #include "platform/arguments.h"
+#include "platform/command_line_split.h"
+#include "platform/utf16.h"
 #include "platform/utf8.h"
 
 namespace velto::platform {
@@ -41,6 +46,45 @@ TEST(CommandLineWords, LoneSurrogateIsNoValidText) {
   ASSERT_EQ(words.size(), 3u);
   EXPECT_FALSE(is_valid_utf8(words[2]));
 }
+
+TEST(CommandLineWords, EmptyLineNamesTheProgramsFile) {
+  std::vector<std::string> words = command_line_words(L"");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_TRUE(words[0].ends_with("windows_tests.exe")) << words[0];
+}
+
+// The shell's own splitter, loaded for the comparison only.
+std::vector<std::u16string> split_by_the_shell(const std::u16string& line) {
+  using Split = LPWSTR* (WINAPI*)(LPCWSTR, int*);
+  static const Split split = [] {
+    HMODULE shell = ::LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (shell == nullptr) return Split{nullptr};
+    return reinterpret_cast<Split>(reinterpret_cast<void*>(::GetProcAddress(shell, "CommandLineToArgvW")));
+  }();
+  if (split == nullptr) throw std::runtime_error("no CommandLineToArgvW");
+  int count = 0;
+  LPWSTR* argv = split(reinterpret_cast<const wchar_t*>(line.c_str()), &count);
+  if (argv == nullptr) throw std::runtime_error("CommandLineToArgvW failed");
+  std::vector<std::u16string> words;
+  for (int i = 0; i < count; ++i) words.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+  ::LocalFree(argv);
+  return words;
+}
+
+class SplitLikeTheShell : public testing::TestWithParam<std::u16string> {};
+
+TEST_P(SplitLikeTheShell, GivesTheSameWords) {
+  EXPECT_EQ(split_command_line(GetParam()), split_by_the_shell(GetParam())) << utf8_from_utf16(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitLikeTheShell,
+    testing::Values(u"velto", u"velto \t ", u"velto status shop", u"velto \t status\t\tshop  ", u" velto x",
+                    uR"("C:\Program Files\velto.exe" --version)", uR"(C:\a\"b c)", uR"("C:\v x)", uR"("a b"c d)",
+                    uR"(velto "" x)", uR"(velto a"b c"d)", uR"(velto "a b)", uR"(velto a\\b\c\)",
+                    uR"(velto a\\"b c")", uR"(velto a\\\"b c)", uR"(velto \")", uR"(velto "C:\dir\\" x)",
+                    uR"(velto "a""b" c)", uR"(velto a""b c)", uR"(velto """a b""")", uR"(velto """")",
+                    uR"(velto """"" x)", uR"(velto "a"""b c)", uR"(velto \\\\"" x)", u"velto Caf\u00e9 a\xD800"));
 
 struct Invocation {
   std::string path;
