@@ -93,6 +93,33 @@ const ShellLoad& shell() {
   return loaded;
 }
 
+// Removes the temporary files of velto's naming that a killed save left
+// beside `path`. A save in progress holds its file open without sharing
+// deletion, so its file cannot be removed here.
+void remove_stale_temporaries(const std::filesystem::path& path) {
+  const std::wstring pattern = path.wstring() + L".tmp-*";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    DeleteFileW((path.parent_path() / found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// Another process may hold the old file for a moment (a save beside this
+// one, a virus scanner): the rename is tried again for up to a second.
+BOOL move_over(const std::wstring& from, const std::filesystem::path& to) {
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return TRUE;
+    const DWORD error = GetLastError();
+    if (attempt == 50 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return FALSE;
+    Sleep(20);
+    SetLastError(error);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> config_folder_unavailable() {
@@ -152,12 +179,13 @@ std::optional<WriteError> replace_file(const std::filesystem::path& path, std::s
   std::error_code ignored;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
 
+  remove_stale_temporaries(path);
+
   std::wstring temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = temporary_name(path);
-    file = CreateFileW(temporary.c_str(), GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
@@ -173,9 +201,7 @@ std::optional<WriteError> replace_file(const std::filesystem::path& path, std::s
   const BOOL closed = CloseHandle(file);
   file = INVALID_HANDLE_VALUE;
   if (!closed) return fail(last_error());
-  if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return fail(last_error());
-  }
+  if (!move_over(temporary, path)) return fail(last_error());
   return std::nullopt;
 }
 

@@ -239,8 +239,10 @@ TEST_F(ConfigFileRun, KilledSavesLeaveNoTokenAfterLogout) {
 
 // A temporary file of velto's naming that its writer still holds is another
 // run's save in progress: it is left alone; an abandoned one goes.
+// velto.exe's writer holds its file open without sharing deletion, which
+// only a Windows process can do: under wine only the abandoned file is tried.
 TEST_F(ConfigFileRun, SaveRemovesAbandonedTemporariesOnly) {
-  if (target_is_windows()) GTEST_SKIP() << killed_save_is_linux;
+  const bool with_writer = !target_is_windows();
   fs::create_directories(folder());
   fs::permissions(folder(), fs::perms(0700));
   for (const char* name : {"config.json.tmp-abandoned", "config.json.tmp-writing"}) {
@@ -249,12 +251,12 @@ TEST_F(ConfigFileRun, SaveRemovesAbandonedTemporariesOnly) {
   }
   const int writing = ::open((folder() / "config.json.tmp-writing").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writing, 0);
-  ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  if (with_writer) ASSERT_EQ(::flock(writing, LOCK_EX), 0);
   RunResult r = velto({"logout"});
   ::close(writing);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(folder() / "config.json.tmp-abandoned"));
-  EXPECT_TRUE(fs::exists(folder() / "config.json.tmp-writing"));
+  if (with_writer) EXPECT_TRUE(fs::exists(folder() / "config.json.tmp-writing"));
 }
 
 }  // namespace
