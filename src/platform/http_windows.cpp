@@ -368,7 +368,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   if (!first_origin) return no_response("the URL cannot be parsed");
   const HttpLibrariesLoad& libraries = http_libraries();
   if (!libraries.libraries) {
-    return HttpFailure{HttpFailureKind::library_unavailable, libraries.library, libraries.error};
+    return HttpFailure{HttpFailureKind::library_unavailable, libraries.library, libraries.error, {}};
   }
   if (run_session() == nullptr) {
     return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};

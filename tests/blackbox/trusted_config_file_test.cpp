@@ -251,12 +251,16 @@ TEST_F(ConfigFileRun, SaveRemovesAbandonedTemporariesOnly) {
   }
   const int writing = ::open((folder() / "config.json.tmp-writing").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writing, 0);
-  if (with_writer) ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  if (with_writer) {
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+  }
   RunResult r = velto({"logout"});
   ::close(writing);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(folder() / "config.json.tmp-abandoned"));
-  if (with_writer) EXPECT_TRUE(fs::exists(folder() / "config.json.tmp-writing"));
+  if (with_writer) {
+    EXPECT_TRUE(fs::exists(folder() / "config.json.tmp-writing"));
+  }
 }
 
 }  // namespace
