@@ -48,7 +48,7 @@ TEST_F(DebianPackage, NamesItsDependencies) {
   ASSERT_NE(depends, std::string::npos) << info.out;
   std::string line = info.out.substr(depends, info.out.find('\n', depends) - depends);
   // libcurl is opened at run time; libc is what dpkg-shlibdeps finds.
-  for (const char* dependency : {"libcurl4 (>= 7.85.0)", "libc6"}) {
+  for (const char* dependency : {"libcurl4 (>= 7.74.0)", "libc6"}) {
     EXPECT_NE(line.find(dependency), std::string::npos) << dependency << "\n" << line;
   }
   // Lower-casing is built in: no Unicode library is needed.
