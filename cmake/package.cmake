@@ -77,8 +77,6 @@ set(CPACK_DEBIAN_VELTO_PACKAGE_DEPENDS "${velto_deb_depends}")
 # C library at the floor are named by their packages.
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_LICENSE "Proprietary")
-set(CPACK_RPM_PACKAGE_GROUP "Applications/Internet")
 set(CPACK_RPM_VELTO_PACKAGE_NAME velto)
 set(CPACK_RPM_SIM_PACKAGE_NAME velto-sim)
 set(CPACK_RPM_VELTO_PACKAGE_SUMMARY "Manage your Veltohub projects from the terminal")
