@@ -46,7 +46,7 @@ add_custom_target(velto_docs ALL DEPENDS ${velto_docs_outputs})
 
 install(FILES ${VELTO_DOCS_DIR}/velto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET velto_sim_options)
-  install(FILES ${VELTO_DOCS_DIR}/velto-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${VELTO_DOCS_DIR}/velto-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT sim)
 endif()
 install(FILES ${VELTO_DOCS_DIR}/velto.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME velto)

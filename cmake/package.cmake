@@ -1,5 +1,4 @@
-# The Debian package: `cpack -G DEB` in the build folder writes
-# velto_<version>_<arch>.deb from the install rules. In the Windows build,
+# The packages, made by cpack from the install rules. In the Windows build,
 # `cpack` writes the release archive velto-<version>-windows-x64.zip and,
 # from the same files, the installer velto-<version>-windows-x64.msi.
 
@@ -19,29 +18,81 @@ if(WIN32)
   return()
 endif()
 
-# libcurl is opened at run time, so dpkg-shlibdeps cannot see it: the lowest
-# release velto accepts is read from the loader, which refuses older ones.
+# The packages for Linux, from the install rules, in the build folder:
+#   cpack -G DEB   velto_<version>_amd64.deb and velto-sim_<version>_amd64.deb
+#   cpack -G RPM   velto-<version>-1.x86_64.rpm and velto-sim-<version>-1.x86_64.rpm
+#   cpack -G TGZ   velto-<version>-linux-x86_64.tar.gz, both programs with
+#                  their pages, completions and README, for other systems
+# velto goes in a package of its own: built against the Debian 11 root
+# (VELTO_SYSROOT), it asks for no newer C library or libcurl than that
+# system's, where the simulator needs whatever its build machine has.
+
+# libcurl is opened at run time, so no tool that reads the program finds it:
+# the lowest release velto accepts is read from the loader, which refuses
+# older ones.
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/curl_library.cpp velto_curl_line
      REGEX "oldest_usable_version = 0x[0-9a-fA-F]+")
 string(REGEX MATCH "0x[0-9a-fA-F]+" velto_curl_number "${velto_curl_line}")
 math(EXPR velto_curl_major "(${velto_curl_number} >> 16) & 255")
 math(EXPR velto_curl_minor "(${velto_curl_number} >> 8) & 255")
 math(EXPR velto_curl_patch "${velto_curl_number} & 255")
-set(VELTO_DEB_CURL_DEPENDS "libcurl4 (>= ${velto_curl_major}.${velto_curl_minor}.${velto_curl_patch})")
+set(velto_curl_floor "${velto_curl_major}.${velto_curl_minor}.${velto_curl_patch}")
+# The C library of the system a release build was made against.
+set(velto_libc_floor "")
+if(VELTO_SYSROOT)
+  file(GLOB velto_root_libc ${VELTO_SYSROOT}/usr/lib/x86_64-linux-gnu/libc-*.so)
+  string(REGEX MATCH "libc-([0-9.]+)\\.so$" velto_root_libc_match "${velto_root_libc}")
+  set(velto_libc_floor ${CMAKE_MATCH_1})
+endif()
 
 set(CPACK_PACKAGE_VENDOR "velto")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Manage your Veltohub projects from the terminal")
-# The extended description; CPack puts the summary above it and indents it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "velto signs in with a personal access token, lists your projects, shows a
-project's deployment state, deploys and follows the deployment, reads or
-follows logs, and edits environment variables. velto-sim, a local stand-in
-for the service, is included for trying velto and testing scripts.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "velto developers <velto@localhost>")
+set(CPACK_PACKAGE_CONTACT "velto developers <velto@localhost>")
+set(CPACK_COMPONENTS_ALL velto sim)
+set(CPACK_STRIP_FILES ON)
+
+# Debian: each package's dependencies are what dpkg-shlibdeps finds, and
+# velto's also the C library and libcurl at the floor.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${VELTO_DEB_CURL_DEPENDS}")
+set(CPACK_DEBIAN_VELTO_PACKAGE_NAME velto)
+set(CPACK_DEBIAN_SIM_PACKAGE_NAME velto-sim)
+# Each description's first line is its package's summary: no summary is set
+# for the whole project, which CPack would put above both.
+set(CPACK_DEBIAN_VELTO_DESCRIPTION "Manage your Veltohub projects from the terminal
+velto signs in with a personal access token, lists your projects, shows a
+project's deployment state, deploys and follows the deployment, reads or
+follows logs, and edits environment variables.")
+set(CPACK_DEBIAN_SIM_DESCRIPTION "Local stand-in for the Veltohub service
+velto-sim serves the Veltohub API on the loopback, with demo projects, for
+trying velto and testing scripts without an account.")
+set(velto_deb_depends "libcurl4 (>= ${velto_curl_floor})")
+if(velto_libc_floor)
+  string(PREPEND velto_deb_depends "libc6 (>= ${velto_libc_floor}), ")
+endif()
+set(CPACK_DEBIAN_VELTO_PACKAGE_DEPENDS "${velto_deb_depends}")
+
+# RPM: rpmbuild finds the libraries each program links; velto's libcurl and
+# C library at the floor are named by their packages.
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_VELTO_PACKAGE_NAME velto)
+set(CPACK_RPM_SIM_PACKAGE_NAME velto-sim)
+set(CPACK_RPM_VELTO_PACKAGE_SUMMARY "Manage your Veltohub projects from the terminal")
+set(CPACK_RPM_SIM_PACKAGE_SUMMARY "Local stand-in for the Veltohub service")
+set(velto_rpm_requires "libcurl >= ${velto_curl_floor}")
+if(velto_libc_floor)
+  string(PREPEND velto_rpm_requires "glibc >= ${velto_libc_floor}, ")
+endif()
+set(CPACK_RPM_VELTO_PACKAGE_REQUIRES "${velto_rpm_requires}")
+
+# The archive: everything in one folder named like the file. The packages
+# above name their files themselves.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-linux-x86_64)
+
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -6,9 +6,10 @@ namespace velto::platform {
 
 namespace {
 
-// The oldest release with the protocol-list options the seam relies on to
-// refuse every scheme but http and https.
-constexpr unsigned oldest_usable_version = 0x075500;  // 7.85.0
+// The oldest release velto is built and tested for; older ones than 7.85
+// get the bit-mask forms of the protocol lists, and older ones than 7.77
+// the built-in roots through the TLS context.
+constexpr unsigned oldest_usable_version = 0x074a00;  // 7.74.0
 
 template <typename Function>
 bool take(void* handle, const char* name, Function& slot, std::string& error) {
@@ -73,6 +74,15 @@ CurlLoad load_curl_library(const char* soname) {
   }
   if ((version->features & CURL_VERSION_SSL) == 0) {
     error = std::string(soname) + ": built without TLS support";
+    ::dlclose(handle);
+    return load;
+  }
+  library.abilities = curl_abilities(version->version_num, version->ssl_version != nullptr ? version->ssl_version : "");
+  if (roots_by(library.abilities, false, library.abilities.tls != TlsLibrary::other) == RootsBy::none) {
+    error = std::string(soname) + ": version " + version_text(version->version_num) + " with " +
+            (version->ssl_version != nullptr ? version->ssl_version : "its TLS library") +
+            " cannot be kept to velto's own root certificates; it needs libcurl 7.77.0 or newer, or one built "
+            "with OpenSSL";
     ::dlclose(handle);
     return load;
   }

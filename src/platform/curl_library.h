@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/curl_abilities.h"
+
 namespace velto::platform {
 
 // The libcurl functions the HTTP seam calls. The library is opened at run
@@ -23,6 +25,7 @@ struct CurlLibrary {
   const char* (*easy_strerror)(CURLcode code);
   curl_slist* (*slist_append)(curl_slist* list, const char* text);
   void (*slist_free_all)(curl_slist* list);
+  CurlAbilities abilities;  // of the release found
 };
 
 inline constexpr const char* curl_library_name = "libcurl.so.4";
@@ -32,8 +35,8 @@ struct CurlLoad {
   std::string error;                   // why not, in the loader's own words
 };
 
-// Opens `soname`, takes its functions, checks that it is new enough and can
-// speak TLS, and initialises it. The library is never closed again.
+// Opens `soname`, takes its functions, checks that it is new enough, can
+// speak TLS and can be kept to the built-in roots, and initialises it. The library is never closed again.
 CurlLoad load_curl_library(const char* soname);
 
 // The process's libcurl, loaded on the first call.

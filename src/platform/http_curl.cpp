@@ -161,6 +161,11 @@ class EasyRequest {
   }
   curl_slist* headers() const { return headers_; }
 
+  // Keeps the request from being sent, for a reason of the caller's.
+  void refuse(std::string why) {
+    if (!refused_) refused_ = std::move(why);
+  }
+
   const std::optional<std::string>& refused() const { return refused_; }
 
  private:
@@ -181,19 +186,47 @@ class EasyRequest {
 // nor its folder. The built-in roots are looked up one by one when the TLS
 // library allows it; otherwise they go over whole, to the same effect. A
 // connection is used again only under the same roots: libcurl compares the
-// blob, present for a test's roots only.
+// blob, present for a test's roots only. A libcurl that can do neither gets
+// no request at all.
 void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<std::string>& test_roots) {
   easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  if (test_roots) {
-    curl_blob roots{const_cast<char*>(test_roots->data()), test_roots->size(), CURL_BLOB_COPY};
-    easy.set(CURLOPT_CAINFO_BLOB, &roots);
-  } else if (can_look_up_roots(curl)) {
-    easy.set(CURLOPT_SSL_CTX_FUNCTION, static_cast<curl_ssl_ctx_callback>(install_root_lookup));
-  } else {
-    curl_blob roots{const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
-    easy.set(CURLOPT_CAINFO_BLOB, &roots);
+  switch (roots_by(curl.abilities, test_roots.has_value(), !test_roots && can_look_up_roots(curl))) {
+    case RootsBy::test_blob: {
+      curl_blob roots{const_cast<char*>(test_roots->data()), test_roots->size(), CURL_BLOB_COPY};
+      easy.set(CURLOPT_CAINFO_BLOB, &roots);
+      return;
+    }
+    case RootsBy::lookup:
+      easy.set(CURLOPT_SSL_CTX_FUNCTION, static_cast<curl_ssl_ctx_callback>(install_root_lookup));
+      return;
+    case RootsBy::built_in_blob: {
+      curl_blob roots{const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
+      easy.set(CURLOPT_CAINFO_BLOB, &roots);
+      return;
+    }
+    case RootsBy::none:
+      easy.refuse("this libcurl cannot be kept to velto's own root certificates");
+      return;
   }
+}
+
+// Only http and https, and from https only https, in the form the release
+// found understands: 7.85 replaced the bit masks with lists and marks the
+// masks deprecated.
+void allow_only_http(EasyRequest& easy, const CurlAbilities& abilities, bool from_https) {
+  if (abilities.protocol_lists) {
+    easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
+    easy.set(CURLOPT_REDIR_PROTOCOLS_STR, from_https ? "https" : "http,https");
+    return;
+  }
+  constexpr long http = CURLPROTO_HTTP;
+  constexpr long https = CURLPROTO_HTTPS;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  easy.set(CURLOPT_PROTOCOLS, http | https);
+  easy.set(CURLOPT_REDIR_PROTOCOLS, from_https ? https : http | https);
+#pragma GCC diagnostic pop
 }
 
 // One request of a redirect chain: where it goes and what it carries.
@@ -226,7 +259,8 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   // Without the shared cache each request simply opens its own connection.
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
   easy.set(CURLOPT_URL, hop.url.c_str());
-  easy.set(CURLOPT_PROTOCOLS_STR, "http,https");
+  // A hop that starts on TLS is never redirected to plain text.
+  allow_only_http(easy, curl.abilities, is_https(hop.url));
   easy.set(CURLOPT_NOSIGNAL, 1L);
   easy.set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
   easy.set(CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);

@@ -24,7 +24,10 @@ struct OpenSsl {
   decltype(&::X509_LOOKUP_meth_set_get_by_subject) lookup_meth_set_get_by_subject;
   decltype(&::X509_STORE_add_lookup) store_add_lookup;
   decltype(&::X509_LOOKUP_get_store) lookup_get_store;
-  decltype(&::X509_NAME_hash_ex) name_hash;
+  // One of the two: OpenSSL 3 has the first, 1.1 the second; both give the
+  // hash the table is sorted by.
+  decltype(&::X509_NAME_hash_ex) name_hash_ex;
+  unsigned long (*name_hash_1_1)(const X509_NAME* name);
   decltype(&::X509_NAME_cmp) name_cmp;
   decltype(&::d2i_X509) d2i;
   decltype(&::X509_get_subject_name) subject_name;
@@ -44,6 +47,7 @@ bool take(void* library, const char* name, Function& slot) {
   return symbol != nullptr;
 }
 
+// The OpenSSL of the process's libcurl, taken on first use.
 const std::optional<OpenSsl>& open_ssl();
 
 // Not std::ranges::equal_range: clang 14, which builds the fuzz targets,
@@ -59,9 +63,15 @@ struct BySubjectHash {
 int find_root(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name, X509_OBJECT* found) {
   if (type != X509_LU_X509) return 0;
   const OpenSsl& ssl = *open_ssl();
-  int hashed = 0;
-  auto hash = static_cast<std::uint32_t>(ssl.name_hash(name, nullptr, nullptr, &hashed));
-  if (hashed == 0) return 0;
+  std::uint32_t hash = 0;
+  if (ssl.name_hash_ex != nullptr) {
+    int hashed = 0;
+    hash = static_cast<std::uint32_t>(ssl.name_hash_ex(name, nullptr, nullptr, &hashed));
+    if (hashed == 0) return 0;
+  } else {
+    hash = static_cast<std::uint32_t>(ssl.name_hash_1_1(name));  // 0 when it failed
+    if (hash == 0) return 0;
+  }
   X509_STORE* store = ssl.lookup_get_store(lookup);
   std::span<const RootEntry> entries = root_entries();
   auto [first, last] = std::equal_range(entries.begin(), entries.end(), hash, BySubjectHash{});
@@ -80,17 +90,38 @@ int find_root(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
   return 1;
 }
 
-std::optional<OpenSsl> load_open_ssl() {
+// The sonames of libcrypto and libssl of each OpenSSL that the lookup serves.
+struct OpenSslNames {
+  const char* crypto;
+  const char* tls;
+};
+
+std::optional<OpenSslNames> open_ssl_names(TlsLibrary tls) {
+  switch (tls) {
+    case TlsLibrary::openssl_3:
+      return OpenSslNames{"libcrypto.so.3", "libssl.so.3"};
+    case TlsLibrary::openssl_1_1:
+      return OpenSslNames{"libcrypto.so.1.1", "libssl.so.1.1"};
+    case TlsLibrary::other:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<OpenSsl> load_open_ssl(TlsLibrary tls_library) {
+  std::optional<OpenSslNames> names = open_ssl_names(tls_library);
+  if (!names) return std::nullopt;
   // Only libraries already in the process: those libcurl was linked with.
-  void* crypto = ::dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-  void* tls = ::dlopen("libssl.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  void* crypto = ::dlopen(names->crypto, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  void* tls = ::dlopen(names->tls, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
   OpenSsl ssl{};
-  bool complete = take(tls, "SSL_CTX_get_cert_store", ssl.ctx_get_cert_store) &&
+  bool hash = tls_library == TlsLibrary::openssl_3 ? take(crypto, "X509_NAME_hash_ex", ssl.name_hash_ex)
+                                                   : take(crypto, "X509_NAME_hash", ssl.name_hash_1_1);
+  bool complete = hash && take(tls, "SSL_CTX_get_cert_store", ssl.ctx_get_cert_store) &&
                   take(crypto, "X509_LOOKUP_meth_new", ssl.lookup_meth_new) &&
                   take(crypto, "X509_LOOKUP_meth_set_get_by_subject", ssl.lookup_meth_set_get_by_subject) &&
                   take(crypto, "X509_STORE_add_lookup", ssl.store_add_lookup) &&
                   take(crypto, "X509_LOOKUP_get_store", ssl.lookup_get_store) &&
-                  take(crypto, "X509_NAME_hash_ex", ssl.name_hash) &&
                   take(crypto, "X509_NAME_cmp", ssl.name_cmp) && take(crypto, "d2i_X509", ssl.d2i) &&
                   take(crypto, "X509_get_subject_name", ssl.subject_name) &&
                   take(crypto, "X509_STORE_add_cert", ssl.store_add_cert) &&
@@ -106,19 +137,17 @@ std::optional<OpenSsl> load_open_ssl() {
 }
 
 const std::optional<OpenSsl>& open_ssl() {
-  static const std::optional<OpenSsl> loaded = load_open_ssl();
+  static const std::optional<OpenSsl> loaded = [] {
+    const CurlLoad& load = curl_library();
+    return load.library ? load_open_ssl(load.library->abilities.tls) : std::nullopt;
+  }();
   return loaded;
 }
 
 }  // namespace
 
 bool can_look_up_roots(const CurlLibrary& curl) {
-  const curl_version_info_data* version = curl.version_info(CURLVERSION_NOW);
-  if (version == nullptr || version->ssl_version == nullptr ||
-      !std::string_view(version->ssl_version).starts_with("OpenSSL/3.")) {
-    return false;
-  }
-  return open_ssl().has_value();
+  return curl.abilities.tls != TlsLibrary::other && open_ssl().has_value();
 }
 
 CURLcode install_root_lookup(CURL*, void* ssl_context, void*) {

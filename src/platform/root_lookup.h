@@ -6,7 +6,7 @@
 
 namespace velto::platform {
 
-// Whether libcurl's TLS library is the OpenSSL 3 whose functions
+// Whether libcurl's TLS library is an OpenSSL (3 or 1.1) whose functions
 // install_root_lookup needs; when not, the built-in roots are handed over
 // whole, which trusts the same roots at the cost of parsing them all.
 bool can_look_up_roots(const CurlLibrary& curl);

@@ -1,83 +1,210 @@
-// The Debian package, made by cpack from the install rules, then taken
-// apart as dpkg would and used.
+// The packages, made by cpack from the install rules, then read as their
+// package managers would, unpacked and used.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "install/elf_versions.h"
 #include "install/install_tools.h"
 #include "support/sim_process.h"
 
 namespace velto::test {
 namespace {
 
-const std::string package_file = "velto_" VELTO_PACKAGE_VERSION "_amd64.deb";
+const std::string version = VELTO_PACKAGE_VERSION;
+// The C library of the system the release build was made against; empty
+// in a build for this machine alone.
+const std::string libc_floor = VELTO_LIBC_FLOOR;
 
-// One package for every test: making it runs the install rules.
-class DebianPackage : public ::testing::Test {
+// Every package for every test: making them runs the install rules.
+class Packages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     output_ = new TempDir;
-    made_ = run_tool(VELTO_CPACK_COMMAND, {"-G", "DEB", "-B", output_->path().string(), "--config",
-                                           VELTO_BUILD_DIR "/CPackConfig.cmake"},
-                     VELTO_BUILD_DIR);
+    for (const char* generator : {"DEB", "RPM", "TGZ"}) {
+      RunResult made = run_tool(VELTO_CPACK_COMMAND, {"-G", generator, "-B", output_->path().string(), "--config",
+                                                      VELTO_BUILD_DIR "/CPackConfig.cmake"},
+                                VELTO_BUILD_DIR);
+      if (made.status != 0) made_ += std::string(generator) + ": " + made.out + made.err;
+    }
   }
   static void TearDownTestSuite() {
     delete output_;
     output_ = nullptr;
   }
-  void SetUp() override {
-    ASSERT_EQ(made_.status, 0) << made_.out << made_.err;
-    ASSERT_TRUE(std::filesystem::exists(package())) << made_.out;
-  }
-  static std::filesystem::path package() { return output_->path() / package_file; }
+  void SetUp() override { ASSERT_EQ(made_, ""); }
+  static std::filesystem::path file(const std::string& name) { return output_->path() / name; }
 
   static inline TempDir* output_ = nullptr;
-  static inline RunResult made_;
+  static inline std::string made_;
 };
 
-TEST_F(DebianPackage, NamesItsDependencies) {
-  RunResult info = run_tool("/usr/bin/dpkg-deb", {"--info", package().string()});
+struct PackageCase {
+  const char* name;
+  std::string file;
+  // The tool and arguments that list the package's files, then its fields.
+  std::vector<std::string> list;
+  std::vector<std::string> info;
+  std::vector<std::string> holds;  // lines of the listing
+  std::vector<std::string> fields;  // parts of the fields' text
+};
+
+std::vector<std::string> with(std::vector<std::string> words, const std::string& last) {
+  words.push_back(last);
+  return words;
+}
+
+const std::string deb_velto = "velto_" + version + "_amd64.deb";
+const std::string deb_sim = "velto-sim_" + version + "_amd64.deb";
+const std::string rpm_velto = "velto-" + version + "-1.x86_64.rpm";
+const std::string rpm_sim = "velto-sim-" + version + "-1.x86_64.rpm";
+const std::string tarball = "velto-" + version + "-linux-x86_64.tar.gz";
+const std::string top = "velto-" + version + "-linux-x86_64/";
+
+const std::vector<PackageCase> package_cases = {
+    {"deb_velto", deb_velto, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
+     {"./usr/bin/velto", "./usr/share/man/man1/velto.1", "./usr/share/bash-completion/completions/velto",
+      "./usr/share/zsh/vendor-completions/_velto", "./usr/share/fish/vendor_completions.d/velto.fish",
+      "./usr/share/doc/velto/README.md"},
+     {" Package: velto\n", " Version: " + version + "\n", " Architecture: amd64\n", " Section: utils\n",
+      " Maintainer: ", " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}},
+    {"deb_sim", deb_sim, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
+     {"./usr/bin/velto-sim", "./usr/share/man/man1/velto-sim.1"},
+     {" Package: velto-sim\n", " Version: " + version + "\n", " Description: Local stand-in for the Veltohub"}},
+    {"rpm_velto", rpm_velto, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
+     {"/usr/bin/velto", "/usr/share/man/man1/velto.1", "/usr/share/bash-completion/completions/velto",
+      "/usr/share/zsh/vendor-completions/_velto", "/usr/share/fish/vendor_completions.d/velto.fish",
+      "/usr/share/doc/velto/README.md"},
+     {"Name        : velto\n", "Version     : " + version + "\n", "Architecture: x86_64\n",
+      "Summary     : Manage your Veltohub projects from the terminal\n"}},
+    {"rpm_sim", rpm_sim, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
+     {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1"},
+     {"Name        : velto-sim\n", "Summary     : Local stand-in for the Veltohub service\n"}},
+    {"tarball", tarball, {"/usr/bin/tar", "-tzf"}, {},
+     {top + "bin/velto", top + "bin/velto-sim", top + "share/man/man1/velto.1", top + "share/man/man1/velto-sim.1",
+      top + "share/bash-completion/completions/velto", top + "share/zsh/vendor-completions/_velto",
+      top + "share/fish/vendor_completions.d/velto.fish", top + "share/doc/velto/README.md"},
+     {}},
+};
+
+class Package : public Packages, public ::testing::WithParamInterface<PackageCase> {};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_P(Package, HoldsItsFilesAndNothingOfTheTests) {
+  const PackageCase& c = GetParam();
+  const std::vector<std::string>& tool = c.list;
+  RunResult listing = run_tool(tool[0], with({tool.begin() + 1, tool.end()}, file(c.file).string()));
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  std::vector<std::string> names;
+  for (const std::string& line : lines_of(listing.out)) names.push_back(line.substr(line.rfind(' ') + 1));
+  for (const std::string& held : c.holds) {
+    EXPECT_NE(std::find(names.begin(), names.end(), held), names.end()) << held << "\n" << listing.out;
+  }
+  EXPECT_EQ(listing.out.find("_tests"), std::string::npos) << listing.out;
+}
+
+TEST_P(Package, NamesItself) {
+  const PackageCase& c = GetParam();
+  if (c.info.empty()) GTEST_SKIP() << "an archive has no fields";
+  RunResult info = run_tool(c.info[0], with({c.info.begin() + 1, c.info.end()}, file(c.file).string()));
   ASSERT_EQ(info.status, 0) << info.err;
-  for (const char* field : {" Package: velto\n", " Version: " VELTO_PACKAGE_VERSION "\n", " Architecture: amd64\n",
-                            " Section: utils\n", " Maintainer: ",
-                            " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}) {
-    EXPECT_NE(info.out.find(field), std::string::npos) << field << "\n" << info.out;
-  }
-  std::size_t depends = info.out.find(" Depends: ");
-  ASSERT_NE(depends, std::string::npos) << info.out;
-  std::string line = info.out.substr(depends, info.out.find('\n', depends) - depends);
-  // libcurl is opened at run time; libc is what dpkg-shlibdeps finds.
-  for (const char* dependency : {"libcurl4 (>= 7.85.0)", "libc6"}) {
-    EXPECT_NE(line.find(dependency), std::string::npos) << dependency << "\n" << line;
-  }
-  // Lower-casing is built in: no Unicode library is needed.
-  EXPECT_EQ(line.find("libicu"), std::string::npos) << line;
+  for (const std::string& field : c.fields) EXPECT_NE(info.out.find(field), std::string::npos) << field << "\n" << info.out;
 }
 
-TEST_F(DebianPackage, HoldsTheProgramsPagesAndCompletions) {
-  RunResult contents = run_tool("/usr/bin/dpkg-deb", {"--contents", package().string()});
-  ASSERT_EQ(contents.status, 0) << contents.err;
-  for (const char* file : {"./usr/bin/velto\n", "./usr/bin/velto-sim\n", "./usr/share/man/man1/velto.1\n",
-                           "./usr/share/man/man1/velto-sim.1\n", "./usr/share/bash-completion/completions/velto\n",
-                           "./usr/share/zsh/vendor-completions/_velto\n",
-                           "./usr/share/fish/vendor_completions.d/velto.fish\n"}) {
-    EXPECT_NE(contents.out.find(file), std::string::npos) << file << "\n" << contents.out;
+INSTANTIATE_TEST_SUITE_P(Files, Package, ::testing::ValuesIn(package_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The highest version of `name` that a list of dependencies asks for, by
+// the pattern that captures a version after it ("" when none does).
+std::string highest_asked(const std::string& text, const std::regex& pattern) {
+  std::string highest;
+  for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
+    std::string asked = (*match)[1];
+    if (highest.empty() || version_above(asked, highest)) highest = asked;
   }
-  EXPECT_EQ(contents.out.find("_tests"), std::string::npos) << contents.out;
+  return highest;
 }
 
-TEST_F(DebianPackage, UnpackedItRunsASession) {
+// velto's dependencies: libcurl at the loader's floor (it is opened at run
+// time, so no tool finds it), the C library no newer than the system the
+// release build was made against, and no Unicode library (lower-casing is
+// built in). In Debian's words and in RPM's.
+struct DependencyCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> tool;
+  std::string curl;
+  std::regex libc;  // captures a version of the C library asked for
+  std::string libc_at_floor;  // with the floor's version at its end
+};
+
+const std::vector<DependencyCase> dependency_cases = {
+    {"deb", deb_velto, {"/usr/bin/dpkg-deb", "--field"}, "libcurl4 (>= 7.74.0)",
+     std::regex(R"(libc6 \(>= ([0-9.]+)\))"), "libc6 (>= "},
+    {"rpm", rpm_velto, {"/usr/bin/rpm", "-qp", "--requires"}, "libcurl >= 7.74.0",
+     std::regex(R"((?:glibc >= |libc\.so\.6\(GLIBC_)([0-9.]+))"), "glibc >= "},
+};
+
+class Dependencies : public Packages, public ::testing::WithParamInterface<DependencyCase> {};
+
+TEST_P(Dependencies, FollowTheFloor) {
+  const DependencyCase& c = GetParam();
+  std::vector<std::string> arguments = with({c.tool.begin() + 1, c.tool.end()}, file(c.file).string());
+  RunResult asked = run_tool(c.tool[0], arguments);
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  EXPECT_NE(asked.out.find(c.curl), std::string::npos) << asked.out;
+  EXPECT_EQ(asked.out.find("libicu"), std::string::npos) << asked.out;
+  EXPECT_NE(highest_asked(asked.out, c.libc), "") << asked.out;
+  if (libc_floor.empty()) return;
+  EXPECT_NE(asked.out.find(c.libc_at_floor + libc_floor), std::string::npos) << asked.out;
+  EXPECT_FALSE(version_above(highest_asked(asked.out, c.libc), libc_floor)) << asked.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(OfVelto, Dependencies, ::testing::ValuesIn(dependency_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Unpacked, the programs of the Debian packages, and those of the archive,
+// run a session.
+struct UnpackCase {
+  const char* name;
+  std::vector<std::string> files;
+  std::string bin;  // where the programs lie in what was unpacked
+};
+
+const std::vector<UnpackCase> unpack_cases = {
+    {"debs", {deb_velto, deb_sim}, "usr/bin"},
+    {"tarball", {tarball}, top + "bin"},
+};
+
+class Unpacked : public Packages, public ::testing::WithParamInterface<UnpackCase> {};
+
+TEST_P(Unpacked, ItRunsASession) {
   TempDir root;
-  RunResult unpacked = run_tool("/usr/bin/dpkg", {"-x", package().string(), root.path().string()});
-  ASSERT_EQ(unpacked.status, 0) << unpacked.err;
-  const std::string velto = (root.path() / "usr/bin/velto").string();
+  for (const std::string& name : GetParam().files) {
+    RunResult unpacked = name.ends_with(".deb")
+                             ? run_tool("/usr/bin/dpkg", {"-x", file(name).string(), root.path().string()})
+                             : run_tool("/usr/bin/tar", {"-xzf", file(name).string(), "-C", root.path().string()});
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+  }
+  const std::filesystem::path bin = root.path() / GetParam().bin;
+  const std::string velto = (bin / "velto").string();
 
-  RunResult version = run_program(velto, {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velto " VELTO_PACKAGE_VERSION "\n");
+  RunResult version_line = run_program(velto, {"--version"});
+  EXPECT_EQ(version_line.status, 0);
+  EXPECT_EQ(version_line.out, "velto " + version + "\n");
 
-  SimProcess sim((root.path() / "usr/bin/velto-sim").string(), {"--step-ms", "0"});
+  SimProcess sim((bin / "velto-sim").string(), {"--step-ms", "0"});
   RunOptions options;
   options.environment = {{"VELTO_API", sim.base_url()}, {"VELTO_TOKEN", sim_demo_token}};
   RunResult whoami = run_program(velto, {"whoami"}, options);
@@ -86,6 +213,9 @@ TEST_F(DebianPackage, UnpackedItRunsASession) {
   EXPECT_EQ(deploy.status, 0) << deploy.err;
   EXPECT_EQ(deploy.out, "Deployment queued.\n  deployed\nDone: https://docs.veltohub.app\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Packages, Unpacked, ::testing::ValuesIn(unpack_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto::test
