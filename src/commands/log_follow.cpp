@@ -20,16 +20,21 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
   return 0;
 }
 
-std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last) {
+std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
+                              platform::TextForm form) {
   std::string out;
   if (response.unavailable) {
-    out = response.message.value_or("No logs yet.");
+    if (response.message) platform::append_shown(out, *response.message, form);
+    else out = "No logs yet.";
     out += '\n';
     if (mode == LogMode::once) return out;
   }
   const std::vector<LogLine>& lines = response.lines;
   for (std::size_t i = first_new_line(lines, last); i < lines.size(); ++i) {
-    out += lines[i].local + "  " + lines[i].text + "\n";
+    platform::append_shown(out, lines[i].local, form);
+    out += "  ";
+    platform::append_shown(out, lines[i].text, form);
+    out += '\n';
   }
   if (!lines.empty()) last = LastLogLine{lines.back().ts, lines.back().text};
   return out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_form.h"
+
 namespace velto {
 
 // How many lines one log request asks for: `lines` kept within the window.
@@ -40,7 +42,8 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
 enum class LogMode { once, follow };
 
 // The text one log response shows. `last` carries the follow state from poll
-// to poll: the final line of every non-empty list.
-std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last);
+// to poll: the final line of every non-empty list, as sent.
+std::string show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
+                              platform::TextForm form = platform::TextForm::as_sent);
 
 }  // namespace velto

@@ -11,6 +11,7 @@
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -31,10 +32,11 @@ void logs(Logs command) {
   std::string path =
       project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(log_window(command.lines)));
   LogMode mode = command.follow ? LogMode::follow : LogMode::once;
+  const platform::TextForm form = platform::text_form(platform::Stream::standard_output);
 
   std::optional<LastLogLine> last;
   while (true) {
-    platform::write_stdout(show_log_response(request_log_response(settings, path), mode, last));
+    platform::write_stdout(show_log_response(request_log_response(settings, path), mode, last, form));
     if (mode == LogMode::once) return;
     platform::flush_stdout();
     platform::end_if_reader_gone();

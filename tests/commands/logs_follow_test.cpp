@@ -216,5 +216,18 @@ TEST(LogsFollow, StateBecomesFinalLineEvenWhenNothingWasPrinted) {
   EXPECT_EQ(last->ts, "5");
 }
 
+// The follow state keeps the line as sent, whatever form it was shown in.
+TEST(LogsFollow, EscapedLinesAreFollowedByTheirTextAsSent) {
+  std::optional<LastLogLine> last;
+  auto poll = [&](const char* response) {
+    return show_log_response(read_log_response(response), LogMode::follow, last, platform::TextForm::escaped);
+  };
+  EXPECT_EQ(poll(R"({"lines":[{"ts":"1","local":"a\r","text":"one\u001b"}]})"), "a\\r  one\\e\n");
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->text, "one\x1b");
+  EXPECT_EQ(poll(R"({"available":false,"message":"no\nne","lines":[{"ts":"1","local":"a","text":"one\u001b"}]})"),
+            "no\\nne\n");
+}
+
 }  // namespace
 }  // namespace velto
