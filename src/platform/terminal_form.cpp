@@ -62,32 +62,38 @@ std::size_t append_terminal_form(std::string& out, std::string_view text, std::s
   std::size_t at = 0;
   // Characters shown as themselves are copied a run at a time.
   std::size_t run_start = 0;
-  auto end_run = [&] {
-    out.append(text.substr(run_start, at - run_start));
-  };
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    // Printable ASCII, by far the most of any text, is settled at once.
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      if (shown == limit) break;
+      ++shown;
+      ++at;
+      continue;
+    }
     std::optional<Escape> escape;
     std::size_t length = 1;
     if (byte < 0x80) {
       escape = ascii_escape(byte);
-    } else if (std::optional<DecodedCharacter> character = decode_at(text, at)) {
-      length = character->length;
-      if (character->value <= 0x9F) escape = hex_escape(character->value, true);
-    } else {
+    } else if (std::size_t well_formed = well_formed_length(text, at); well_formed == 0) {
       escape = hex_escape(byte, false);
+    } else {
+      length = well_formed;
+      // U+0080 to U+009F are the two bytes C2 80 to C2 9F.
+      const auto second = static_cast<unsigned char>(text[at + 1]);
+      if (byte == 0xC2 && second <= 0x9F) escape = hex_escape(second, true);
     }
     const std::size_t width = escape ? escape->size : 1;
     if (limit - shown < width) break;
     if (escape) {
-      end_run();
+      out.append(text.substr(run_start, at - run_start));
       out.append(escape->text, escape->size);
       run_start = at + length;
     }
     shown += width;
     at += length;
   }
-  end_run();
+  out.append(text.substr(run_start, at - run_start));
   return shown;
 }
 
