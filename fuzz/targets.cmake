@@ -6,4 +6,5 @@ set(velto_fuzz_targets
   log_response_reader:velto_commands
   config_reader:velto_config
   command_line:velto_cli
-  line_editor:velto_platform)
+  line_editor:velto_platform
+  terminal_form:velto_platform)

@@ -11,6 +11,7 @@
 #include "failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -28,7 +29,9 @@ constexpr std::string_view unreachable_message = "could not reach Veltohub. Chec
 std::string error_message(const platform::HttpResponse& response) {
   Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
   const Json* error = find_member(body, "error");
-  std::string message = error != nullptr && error->is_string() ? error->get<std::string>() : "request failed";
+  std::string message = error != nullptr && error->is_string()
+                            ? platform::shown(error->get<std::string>(), platform::Stream::standard_error)
+                            : "request failed";
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 

@@ -9,6 +9,7 @@
 #include "api/project_choice.h"
 #include "failure_exit.h"
 #include "platform/http.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -40,7 +41,10 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   ProjectChoice choice(project);
   std::optional<ProjectCandidate> found;
   if (api_request_read(settings, "GET", "/projects", choice, platform::StreamedBody::unlimited)) found = choice.take();
-  if (!found) failure_exit("no project called '" + project + "'. Run: velto projects");
+  if (!found) {
+    failure_exit("no project called '" + platform::shown(project, platform::Stream::standard_error) +
+                 "'. Run: velto projects");
+  }
   return project_record(*found);
 }
 

@@ -304,17 +304,18 @@ std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std
 
 }  // namespace
 
-ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours) {
+ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours,
+                             TypedForms typed) {
   std::span<const std::string> words(arguments);
   if (!words.empty()) words = words.subspan(1);
   Reader reader{&command_tree(), usage_name_from(arguments)};
   std::variant<ParsedCommand, Stop> result = read_words(reader, words);
   if (const ParsedCommand* parsed = std::get_if<ParsedCommand>(&result)) return build_cli(*parsed);
   const Stop& stop = std::get<Stop>(result);
-  const Colour colour = stop.stream == platform::Stream::standard_output
-                            ? colours.standard_output
-                            : colours.standard_error;
-  return Ending{render(stop.text, colour), stop.stream, stop.status};
+  const bool to_output = stop.stream == platform::Stream::standard_output;
+  const Colour colour = to_output ? colours.standard_output : colours.standard_error;
+  const platform::TextForm form = to_output ? typed.standard_output : typed.standard_error;
+  return Ending{render(stop.text, colour, form), stop.stream, stop.status};
 }
 
 }  // namespace velto::cli

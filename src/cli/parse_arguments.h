@@ -25,8 +25,15 @@ struct ColourChoice {
   Colour standard_error = Colour::off;
 };
 
+// How the words the user typed appear in an ending on each stream.
+struct TypedForms {
+  platform::TextForm standard_output = platform::TextForm::as_sent;
+  platform::TextForm standard_error = platform::TextForm::as_sent;
+};
+
 // Reads the argument list (the first element is the invocation path) without
 // touching anything outside; parse_command_line writes the ending and exits.
-ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours = {});
+ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours = {},
+                             TypedForms typed = {});
 
 }  // namespace velto::cli

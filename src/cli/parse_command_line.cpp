@@ -3,6 +3,7 @@
 #include "cli/colour_choice.h"
 #include "cli/parse_arguments.h"
 #include "platform/output.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -10,7 +11,9 @@ Cli parse_command_line(const std::vector<std::string>& arguments) {
   using platform::Stream;
   const cli::ColourChoice colours{cli::colour_for(Stream::standard_output),
                                   cli::colour_for(Stream::standard_error)};
-  cli::ParseOutcome outcome = cli::parse_arguments(arguments, colours);
+  const cli::TypedForms typed{platform::text_form(Stream::standard_output),
+                              platform::text_form(Stream::standard_error)};
+  cli::ParseOutcome outcome = cli::parse_arguments(arguments, colours, typed);
   if (Cli* parsed = std::get_if<Cli>(&outcome)) return std::move(*parsed);
   const cli::Ending& ending = std::get<cli::Ending>(outcome);
   if (ending.stream == Stream::standard_output) {

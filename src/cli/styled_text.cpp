@@ -26,21 +26,24 @@ StyledText& StyledText::add(std::string_view text, Role role) {
   return *this;
 }
 
+StyledText& StyledText::add_typed(std::string_view text, Role role) {
+  if (!text.empty()) pieces.push_back({role, std::string(text), Origin::typed});
+  return *this;
+}
+
 StyledText& StyledText::add(const StyledText& other) {
   pieces.insert(pieces.end(), other.pieces.begin(), other.pieces.end());
   return *this;
 }
 
-std::string render(const StyledText& text, Colour colour) {
+std::string render(const StyledText& text, Colour colour, platform::TextForm typed) {
   std::string out;
   for (const StyledPiece& piece : text.pieces) {
-    if (colour == Colour::off || piece.role == Role::plain) {
-      out += piece.text;
-    } else {
-      out += start_sequence(piece.role);
-      out += piece.text;
-      out += reset_sequence;
-    }
+    const bool styled = colour == Colour::on && piece.role != Role::plain;
+    if (styled) out += start_sequence(piece.role);
+    if (piece.origin == Origin::typed) platform::append_shown(out, piece.text, typed);
+    else out += piece.text;
+    if (styled) out += reset_sequence;
   }
   return out;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_form.h"
+
 namespace velto::cli {
 
 // What a piece of help or report text is; the colour follows from the role.
@@ -18,9 +20,14 @@ enum class Role {
 
 enum class Colour { off, on };
 
+// Whose words a piece holds: the program's, or the user's as typed, which a
+// terminal shows instead of obeying.
+enum class Origin { program, typed };
+
 struct StyledPiece {
   Role role = Role::plain;
   std::string text;
+  Origin origin = Origin::program;
 };
 
 struct StyledText {
@@ -28,9 +35,12 @@ struct StyledText {
 
   StyledText& add(std::string_view text, Role role = Role::plain);
   StyledText& add(const StyledText& other);
+  StyledText& add_typed(std::string_view text, Role role);
 };
 
-// With colour off, the text alone, without any escape sequence.
-std::string render(const StyledText& text, Colour colour);
+// With colour off, the text alone, without any escape sequence. Typed
+// pieces appear in the form `typed`.
+std::string render(const StyledText& text, Colour colour,
+                   platform::TextForm typed = platform::TextForm::as_sent);
 
 }  // namespace velto::cli

@@ -11,6 +11,11 @@ StyledText quoted(std::string_view text, Role role) {
   return StyledText().add("'").add(text, role).add("'");
 }
 
+// A word as the user typed it.
+StyledText quoted_typed(std::string_view text, Role role) {
+  return StyledText().add("'").add_typed(text, role).add("'");
+}
+
 StyledText similar_subcommands_tip(const std::vector<std::string>& names) {
   StyledText tip;
   tip.add(names.size() == 1 ? "a similar subcommand exists: " : "some similar subcommands exist: ");
@@ -39,7 +44,7 @@ StyledText usage_error_report(const UsageError& error) {
 
 UsageError unrecognized_subcommand(std::string_view word, const CommandSpec& level,
                                    StyledText usage) {
-  UsageError error{StyledText().add("unrecognized subcommand ").add(quoted(word, Role::invalid)),
+  UsageError error{StyledText().add("unrecognized subcommand ").add(quoted_typed(word, Role::invalid)),
                    {}, std::move(usage)};
   std::vector<std::string_view> names;
   for (const CommandSpec& subcommand : level.subcommands) names.push_back(subcommand.name);
@@ -50,7 +55,7 @@ UsageError unrecognized_subcommand(std::string_view word, const CommandSpec& lev
 
 UsageError unexpected_argument(std::string_view word, std::vector<StyledText> tips,
                                StyledText usage) {
-  return {StyledText().add("unexpected argument ").add(quoted(word, Role::invalid)).add(" found"),
+  return {StyledText().add("unexpected argument ").add(quoted_typed(word, Role::invalid)).add(" found"),
           std::move(tips), std::move(usage)};
 }
 
@@ -81,7 +86,7 @@ UsageError missing_value(const ArgumentSpec& argument) {
 UsageError invalid_value(const ArgumentSpec& argument, std::string_view word,
                          std::string_view reason) {
   StyledText message;
-  message.add("invalid value ").add(quoted(word, Role::invalid)).add(" for ");
+  message.add("invalid value ").add(quoted_typed(word, Role::invalid)).add(" for ");
   message.add(quoted(argument_display(argument), Role::literal)).add(": ").add(reason);
   return {std::move(message), {}, std::nullopt};
 }
@@ -89,7 +94,7 @@ UsageError invalid_value(const ArgumentSpec& argument, std::string_view word,
 UsageError unexpected_value(const ArgumentSpec& argument, std::string_view value,
                             StyledText usage) {
   StyledText message;
-  message.add("unexpected value ").add(quoted(value, Role::invalid)).add(" for ");
+  message.add("unexpected value ").add(quoted_typed(value, Role::invalid)).add(" for ");
   message.add(quoted(argument_display(argument), Role::literal));
   message.add(" found; no more were expected");
   return {std::move(message), {}, std::move(usage)};
@@ -119,8 +124,8 @@ StyledText subcommand_argument_tip(std::string_view subcommand, std::string_view
 
 StyledText dash_value_tip(std::string_view word) {
   StyledText tip;
-  tip.add("to pass ").add(quoted(word, Role::invalid)).add(" as a value, use ");
-  tip.add(quoted("-- " + std::string(word), Role::valid));
+  tip.add("to pass ").add(quoted_typed(word, Role::invalid)).add(" as a value, use ");
+  tip.add(quoted_typed("-- " + std::string(word), Role::valid));
   return tip;
 }
 

@@ -10,6 +10,7 @@
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -24,10 +25,13 @@ void deploy(Deploy command) {
   std::string address = project_address(project);
   std::string record_path = project_path(id, "deployment");
   std::string last_shown;
+  const PollForms forms{platform::text_form(platform::Stream::standard_output),
+                        platform::text_form(platform::Stream::standard_error)};
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {
     platform::sleep_seconds(poll_interval_seconds);
-    DeploymentPoll poll = observe_deployment(api_request(settings, "GET", record_path), last_shown, address);
+    DeploymentPoll poll =
+        observe_deployment(api_request(settings, "GET", record_path), last_shown, address, forms);
     platform::write_stdout(poll.out);
     // Someone watching through a pipe sees each state as it comes.
     platform::flush_stdout();

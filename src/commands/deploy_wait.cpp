@@ -11,21 +11,21 @@ std::string_view deployment_started_line(const Json& answer) {
 }
 
 DeploymentPoll observe_deployment(const Json& record, std::string& last_shown,
-                                  std::string_view address) {
+                                  std::string_view address, PollForms forms) {
   DeploymentPoll poll;
   std::string status = text_or_dash(record, "status");
   if (status != last_shown) {
-    poll.out = "  " + status + "\n";
+    poll.out = "  " + platform::shown(status, forms.out) + "\n";
     last_shown = status;
   }
   if (status == "deployed") {
-    poll.out += "Done: " + std::string(address) + "\n";
+    poll.out += "Done: " + platform::shown(address, forms.out) + "\n";
     poll.outcome = WaitOutcome::deployed;
   } else if (status == "failed") {
     const Json* error = find_member(record, "error");
     std::string message =
         error != nullptr && error->is_string() ? error->get<std::string>() : "see logs with: velto logs";
-    poll.err = "Deployment failed: " + message + "\n";
+    poll.err = "Deployment failed: " + platform::shown(message, forms.err) + "\n";
     poll.outcome = WaitOutcome::failed;
   }
   return poll;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/json.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -20,10 +21,16 @@ struct DeploymentPoll {
   WaitOutcome outcome = WaitOutcome::waiting;
 };
 
+// How the service's texts appear in each of the two.
+struct PollForms {
+  platform::TextForm out = platform::TextForm::as_sent;
+  platform::TextForm err = platform::TextForm::as_sent;
+};
+
 // Folds one deployment record into the wait. `last_shown` is the status shown
-// last (empty before the first poll) and is updated; `address` is the
-// project's public address, shown once the deployment succeeded.
+// last (empty before the first poll), as sent, and is updated; `address` is
+// the project's public address, shown once the deployment succeeded.
 DeploymentPoll observe_deployment(const Json& record, std::string& last_shown,
-                                  std::string_view address);
+                                  std::string_view address, PollForms forms = {});
 
 }  // namespace velto

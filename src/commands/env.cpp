@@ -12,6 +12,7 @@
 #include "config/connection_settings.h"
 #include "failure_exit.h"
 #include "platform/output.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -34,9 +35,10 @@ void deploy_after_change(const ConnectionSettings& settings, const std::string& 
 EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::string& id,
                                 const std::string& project) {
   std::optional<EnvVarList> read = read_env_vars(settings, id);
-  if (!read) failure_exit("could not read the current variables of '" + project + "'; nothing was changed");
+  const std::string shown_project = platform::shown(project, platform::Stream::standard_error);
+  if (!read) failure_exit("could not read the current variables of '" + shown_project + "'; nothing was changed");
   if (read->has_placeholders) {
-    failure_exit("could not read the current variables of '" + project + "' as text; nothing was changed");
+    failure_exit("could not read the current variables of '" + shown_project + "' as text; nothing was changed");
   }
   return std::move(read->vars);
 }
@@ -48,14 +50,21 @@ void list(const ConnectionSettings& settings, const List& command) {
     platform::write_stdout("No variables set.\n");
     return;
   }
+  const platform::TextForm form = platform::text_form(platform::Stream::standard_output);
   std::string out;
-  for (const EnvVar& var : read->vars) out += var.key + "=" + var.value + "\n";
+  for (const EnvVar& var : read->vars) {
+    platform::append_shown(out, var.key, form);
+    out += '=';
+    platform::append_shown(out, var.value, form);
+    out += '\n';
+  }
   platform::write_stdout(out);
 }
 
 void set(const ConnectionSettings& settings, const Set& command) {
   std::string id = text_or_dash(resolve_project(settings, command.project), "id");
-  auto edited = assign_variables(current_vars_for_change(settings, id, command.project), command.pairs);
+  auto edited = assign_variables(current_vars_for_change(settings, id, command.project), command.pairs,
+                                 platform::text_form(platform::Stream::standard_error));
   if (auto* invalid = std::get_if<InvalidInput>(&edited)) failure_exit(invalid->message);
   write_env_vars(settings, id, std::get<EnvVars>(edited));
   platform::write_stdout("Saved " + std::to_string(command.pairs.size()) + " variable(s).\n");

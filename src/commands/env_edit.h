@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/env_vars.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -18,12 +19,15 @@ struct InvalidInput {
 bool is_valid_variable_name(std::string_view name);
 
 // "KEY=value": the name before the first "=" without surrounding white space,
-// the value after it exactly as typed.
-std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair);
+// the value after it exactly as typed. `form` is how the message quotes what
+// was typed.
+std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair,
+                                                    platform::TextForm form = platform::TextForm::as_sent);
 
 // Applies every pair in order: each replaces all entries of its name and goes
 // to the end. Nothing is applied unless every pair is valid.
-std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs);
+std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs,
+                                                     platform::TextForm form = platform::TextForm::as_sent);
 
 // `vars` without the entries whose key is exactly one of `keys`.
 EnvVars remove_variables(EnvVars vars, const std::vector<std::string>& keys);

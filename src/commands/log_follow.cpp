@@ -21,17 +21,25 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
 }
 
 void show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
-                       const std::function<void(std::string_view)>& write) {
+                       const std::function<void(std::string_view)>& write, platform::TextForm form) {
+  std::string field;
+  auto write_field = [&](std::string_view text) {
+    if (form == platform::TextForm::as_sent) return write(text);
+    field.clear();
+    platform::append_shown(field, text, form);
+    write(field);
+  };
   if (response.unavailable) {
-    write(response.message.value_or("No logs yet."));
+    if (response.message) write_field(*response.message);
+    else write("No logs yet.");
     write("\n");
     if (mode == LogMode::once) return;
   }
   const std::vector<LogLine>& lines = response.lines;
   for (std::size_t i = first_new_line(lines, last); i < lines.size(); ++i) {
-    write(lines[i].local);
+    write_field(lines[i].local);
     write("  ");
-    write(lines[i].text);
+    write_field(lines[i].text);
     write("\n");
   }
   if (!lines.empty()) last = LastLogLine{lines.back().ts, lines.back().text};

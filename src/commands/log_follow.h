@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal_form.h"
+
 namespace velto {
 
 // How many lines one log request asks for: `lines` kept within the window.
@@ -42,9 +44,11 @@ std::size_t first_new_line(const std::vector<LogLine>& lines, const std::optiona
 enum class LogMode { once, follow };
 
 // Writes the text one log response shows, a piece at a time, so that a
-// large window is not held a second time as text. `last` carries the follow
-// state from poll to poll: the final line of every non-empty list.
+// large window is not held a second time as text; in `form`, each field.
+// `last` carries the follow state from poll to poll: the final line of every
+// non-empty list, as sent.
 void show_log_response(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
-                       const std::function<void(std::string_view)>& write);
+                       const std::function<void(std::string_view)>& write,
+                       platform::TextForm form = platform::TextForm::as_sent);
 
 }  // namespace velto

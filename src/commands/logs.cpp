@@ -12,6 +12,7 @@
 #include "platform/http.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -32,10 +33,11 @@ void logs(Logs command) {
   std::string path =
       project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(log_window(command.lines)));
   LogMode mode = command.follow ? LogMode::follow : LogMode::once;
+  const platform::TextForm form = platform::text_form(platform::Stream::standard_output);
 
   std::optional<LastLogLine> last;
   while (true) {
-    show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout);
+    show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout, form);
     if (mode == LogMode::once) return;
     platform::flush_stdout();
     platform::end_if_reader_gone();

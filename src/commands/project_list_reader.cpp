@@ -60,7 +60,8 @@ std::string_view take_text(const char*& p) {
 
 }  // namespace
 
-void ProjectListReader::write_table(const std::function<void(std::string_view)>& write) const {
+void ProjectListReader::write_table(const std::function<void(std::string_view)>& write,
+                                    platform::TextForm form) const {
   if (!is_list_ || rows_ == 0) return write(no_projects_text);
   std::string piece;
   piece.reserve(piece_size + 1024);
@@ -68,7 +69,7 @@ void ProjectListReader::write_table(const std::function<void(std::string_view)>&
   for (const RowBlock& block : blocks_) {
     for (const char* p = block.bytes.get(); p < block.bytes.get() + block.size;) {
       std::string_view name = take_text(p), status = take_text(p), type = take_text(p), slug = take_text(p);
-      append_project_row(piece, name, status, type, slug);
+      append_project_row(piece, name, status, type, slug, form);
       if (piece.size() >= piece_size) {
         write(piece);
         piece.clear();

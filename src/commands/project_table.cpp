@@ -76,30 +76,44 @@ void append_project_table_heading(std::string& text) {
 }
 
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
-                        std::string_view type, std::string_view slug) {
-  append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width), address_before_slug,
-              slug, address_after_slug);
+                        std::string_view type, std::string_view slug, TextForm form) {
+  if (form == TextForm::as_sent) {
+    append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width),
+                address_before_slug, slug, address_after_slug);
+    return;
+  }
+  // Reused from row to row, so a long table allocates them once.
+  thread_local std::string shown[4];
+  for (std::string& cell_text : shown) cell_text.clear();
+  const std::size_t name_count = platform::append_terminal_form(shown[0], name, name_limit);
+  const std::size_t status_count = platform::append_terminal_form(shown[1], status);
+  const std::size_t type_count = platform::append_terminal_form(shown[2], type);
+  platform::append_terminal_form(shown[3], slug);
+  auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
+  append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
+              {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
 }
 
-std::string format_project_list(const Json& list) {
+std::string format_project_list(const Json& list, TextForm form) {
   if (!list.is_array() || list.empty()) return std::string(no_projects_text);
   std::string text;
   append_project_table_heading(text);
   for (const Json& record : list) {
     append_project_row(text, text_or_dash(record, "name"), text_or_dash(record, "status"),
-                       text_or_dash(record, "type"), text_or_dash(record, "slug"));
+                       text_or_dash(record, "type"), text_or_dash(record, "slug"), form);
   }
   return text;
 }
 
-std::string format_project_status(const Json& project, const Json& deployment) {
-  std::string text = text_or_dash(project, "name") + "\n";
-  text += "  address:   " + project_address(project) + "\n";
-  text += "  status:    " + text_or_dash(deployment, "status") + "\n";
-  text += "  deployed:  " + text_or_dash(deployment, "deployed_at") + "\n";
+std::string format_project_status(const Json& project, const Json& deployment, TextForm form) {
+  auto show = [form](std::string_view value) { return platform::shown(value, form); };
+  std::string text = show(text_or_dash(project, "name")) + "\n";
+  text += "  address:   " + show(project_address(project)) + "\n";
+  text += "  status:    " + show(text_or_dash(deployment, "status")) + "\n";
+  text += "  deployed:  " + show(text_or_dash(deployment, "deployed_at")) + "\n";
   const Json* error = find_member(deployment, "error");
   if (error != nullptr && error->is_string()) {
-    text += "  last error: " + error->get<std::string>() + "\n";
+    text += "  last error: " + show(error->get<std::string>()) + "\n";
   }
   return text;
 }

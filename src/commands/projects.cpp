@@ -11,6 +11,7 @@
 #include "config/connection_settings.h"
 #include "platform/http.h"
 #include "platform/output.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -23,7 +24,8 @@ void projects(Projects) {
     platform::write_stdout(no_projects_text);
     return;
   }
-  reader.write_table([](std::string_view piece) { platform::write_stdout(piece); });
+  reader.write_table([](std::string_view piece) { platform::write_stdout(piece); },
+                     platform::text_form(platform::Stream::standard_output));
 }
 
 void status(Status command) {
@@ -31,7 +33,8 @@ void status(Status command) {
   Json project = resolve_project(settings, command.project);
   Json deployment = api_request(settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
   // Printed only now, so a failed request leaves standard output empty.
-  platform::write_stdout(format_project_status(project, deployment));
+  platform::write_stdout(
+      format_project_status(project, deployment, platform::text_form(platform::Stream::standard_output)));
 }
 
 }  // namespace velto::commands

@@ -12,6 +12,7 @@
 #include "failure_exit.h"
 #include "platform/hidden_input.h"
 #include "platform/output.h"
+#include "platform/terminal_form.h"
 
 namespace velto::commands {
 
@@ -26,7 +27,9 @@ std::string ask_for_token() {
 }
 
 std::string account_line(const Json& account) {
-  return text_or_dash(account, "name") + " <" + text_or_dash(account, "email") + ">\n";
+  using platform::Stream;
+  return platform::shown(text_or_dash(account, "name"), Stream::standard_output) + " <" +
+         platform::shown(text_or_dash(account, "email"), Stream::standard_output) + ">\n";
 }
 
 }  // namespace

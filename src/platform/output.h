@@ -20,6 +20,10 @@ void end_if_reader_gone();
 
 bool is_terminal(Stream stream);
 
+// A terminal, or on Windows a console in any mode: where a control character
+// in the text acts on the screen instead of being shown.
+bool is_interactive(Stream stream);
+
 // Flushes standard output and ends the process.
 [[noreturn]] void exit_process(int status);
 

@@ -62,6 +62,8 @@ bool is_terminal(Stream stream) {
   return ::isatty(stream == Stream::standard_output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
+bool is_interactive(Stream stream) { return is_terminal(stream); }
+
 void exit_process(int status) {
   flush_stdout();
   // Nothing is left to release at the end of a run, and the clean-up that

@@ -149,6 +149,10 @@ bool is_terminal(Stream stream) {
   return ::SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+// Also a console without escape sequences: a line feed or a backspace
+// still acts there.
+bool is_interactive(Stream stream) { return is_console(handle_of(stream)); }
+
 void exit_process(int status) {
   flush_stdout();
   ::ExitProcess(static_cast<UINT>(status));

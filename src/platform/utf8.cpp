@@ -135,6 +135,8 @@ std::size_t character_count(std::string_view text) {
   return size - continuations;
 }
 
+std::size_t well_formed_length(std::string_view text, std::size_t at) { return sequence_length(text, at); }
+
 // The code point starting at `text[at]`, when the bytes there are well-formed.
 std::optional<DecodedCharacter> decode_at(std::string_view text, std::size_t at) {
   const std::size_t length = sequence_length(text, at);

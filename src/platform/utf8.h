@@ -67,6 +67,9 @@ struct DecodedCharacter {
   std::size_t length;  // bytes
 };
 
+// Bytes of the well-formed character starting at `text[at]`, or 0.
+std::size_t well_formed_length(std::string_view text, std::size_t at);
+
 // The character starting at `text[at]`, or ending just before `text[end]`,
 // when the bytes there are well-formed.
 std::optional<DecodedCharacter> decode_at(std::string_view text, std::size_t at);

@@ -96,5 +96,27 @@ TEST(ColouredEnding, FollowsTheChoiceOfItsStream) {
   EXPECT_NE(text({"env"}, only_errors).find('\x1b'), std::string::npos);
 }
 
+// Words the user typed appear in the form of their stream; the styles stay.
+TEST(ColouredEnding, ShowsTypedWordsInTheFormOfTheirStream) {
+  const ColourChoice both{Colour::on, Colour::on};
+  const TypedForms escaped_errors{platform::TextForm::as_sent, platform::TextForm::escaped};
+  auto text = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), "velto");
+    return std::get<Ending>(parse_arguments(words, both, escaped_errors)).text;
+  };
+  EXPECT_EQ(text({"\x1b]0;x\x07"}), E + "error:" + R + " unrecognized subcommand '" + Y + "\\e]0;x\\x07" + R +
+                                         "'\n\n" + H + "Usage:" + R + " " + B + "velto" + R + " <COMMAND>" + more);
+  const std::string dash = text({"logs", "app", "--\x1b[2J"});
+  EXPECT_NE(dash.find("'" + Y + "--\\e[2J" + R + "'"), std::string::npos) << dash;
+  EXPECT_NE(dash.find("'" + G + "-- --\\e[2J" + R + "'"), std::string::npos) << dash;
+  EXPECT_EQ(dash.find("\x1b[2J"), std::string::npos) << dash;
+  const std::string value = text({"logs", "app", "--lines=\r9"});
+  EXPECT_NE(value.find("'" + Y + "\\r9" + R + "'"), std::string::npos) << value;
+  // Standard output keeps the words as typed.
+  const TypedForms escaped_output{platform::TextForm::escaped, platform::TextForm::as_sent};
+  EXPECT_NE(std::get<Ending>(parse_arguments({"velto", "\x1b]0;x"}, both, escaped_output)).text.find("\x1b]0;x"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace velto::cli::test

@@ -154,5 +154,21 @@ TEST(DeployWait, DoneLineShowsTheGivenAddress) {
   EXPECT_EQ(run.out, "  deployed\nDone: https://-.veltohub.app\n");
 }
 
+// Statuses are compared as sent; each stream shows them in its own form.
+TEST(DeployWait, ShowsTextInTheFormOfEachStream) {
+  std::string last_shown;
+  const PollForms forms{platform::TextForm::escaped, platform::TextForm::as_sent};
+  auto poll = [&](const char* record) {
+    return observe_deployment(parse_json_document(record), last_shown, "https://s\x1b.veltohub.app", forms);
+  };
+  EXPECT_EQ(poll(R"({"status":"build\u001b[2J"})").out, "  build\\e[2J\n");
+  EXPECT_EQ(last_shown, "build\x1b[2J");
+  EXPECT_EQ(poll(R"({"status":"build\u001b[2J"})").out, "");
+  DeploymentPoll failed = poll(R"({"status":"failed","error":"a\nb"})");
+  EXPECT_EQ(failed.out, "  failed\n");
+  EXPECT_EQ(failed.err, "Deployment failed: a\nb\n");
+  EXPECT_EQ(poll(R"({"status":"deployed"})").out, "  deployed\nDone: https://s\\e.veltohub.app\n");
+}
+
 }  // namespace
 }  // namespace velto

@@ -100,6 +100,16 @@ TEST(EnvAssignVariables, BadPairAfterAGoodOneFailsTheWhole) {
   EXPECT_EQ(std::get<InvalidInput>(result).message, "'C' must look like KEY=value");
 }
 
+// A pasted value quoted on a terminal is shown, not run.
+TEST(EnvAssignVariables, QuotesTypedTextInTheGivenForm) {
+  for (auto [pair, message] : {std::pair{"A\x1b]0;x", "'A\\e]0;x' must look like KEY=value"},
+                               std::pair{"\x1b[2J=1", "'\\e[2J' is not a valid variable name"}}) {
+    auto result = assign_variables({}, {pair}, platform::TextForm::escaped);
+    ASSERT_TRUE(std::holds_alternative<InvalidInput>(result)) << pair;
+    EXPECT_EQ(std::get<InvalidInput>(result).message, message);
+  }
+}
+
 TEST(EnvAssignVariables, FirstBadPairIsReported) {
   auto result = assign_variables({}, {"1X=2", "NOEQUALS"});
   ASSERT_TRUE(std::holds_alternative<InvalidInput>(result));

@@ -25,9 +25,10 @@ LogResponse read_log_response(std::string_view body) {
 }
 
 // What show_log_response writes, as one text.
-std::string shown(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last) {
+std::string shown(const LogResponse& response, LogMode mode, std::optional<LastLogLine>& last,
+                  platform::TextForm form = platform::TextForm::as_sent) {
   std::string out;
-  show_log_response(response, mode, last, [&out](std::string_view piece) { out.append(piece); });
+  show_log_response(response, mode, last, [&out](std::string_view piece) { out.append(piece); }, form);
   return out;
 }
 
@@ -221,6 +222,19 @@ TEST(LogsFollow, StateBecomesFinalLineEvenWhenNothingWasPrinted) {
   EXPECT_EQ(out, "");
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(last->ts, "5");
+}
+
+// The follow state keeps the line as sent, whatever form it was shown in.
+TEST(LogsFollow, EscapedLinesAreFollowedByTheirTextAsSent) {
+  std::optional<LastLogLine> last;
+  auto poll = [&](const char* response) {
+    return shown(read_log_response(response), LogMode::follow, last, platform::TextForm::escaped);
+  };
+  EXPECT_EQ(poll(R"({"lines":[{"ts":"1","local":"a\r","text":"one\u001b"}]})"), "a\\r  one\\e\n");
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->text, "one\x1b");
+  EXPECT_EQ(poll(R"({"available":false,"message":"no\nne","lines":[{"ts":"1","local":"a","text":"one\u001b"}]})"),
+            "no\\nne\n");
 }
 
 }  // namespace

@@ -110,6 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"empty_name", "", "", 28}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
+// On a terminal the columns are as wide as what is shown: a name is cut to
+// the escapes and characters that fit, never inside an escape.
+class EscapedNameColumn : public testing::TestWithParam<NameCase> {};
+
+TEST_P(EscapedNameColumn, CutsAndPadsWhatIsShown) {
+  const NameCase& c = GetParam();
+  std::string text;
+  append_project_row(text, c.project_name, "live", "web", "s", TextForm::escaped);
+  EXPECT_EQ(text, c.shown + spaces(c.padding) + " " + live_web_row_end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EscapedNameColumn,
+    testing::Values(NameCase{"escape_counts_as_shown", "a\x1b[2Jb", "a\\e[2Jb", 21},
+                    NameCase{"escape_that_fits_exactly", name_30.substr(0, 25) + "\n", name_30.substr(0, 25) + "\\n", 1},
+                    NameCase{"escape_left_out_whole", name_30.substr(0, 26) + "\n", name_30.substr(0, 26), 2},
+                    NameCase{"hex_escape_left_out_whole", name_30.substr(0, 24) + "\x07", name_30.substr(0, 24), 4},
+                    NameCase{"plain_name_as_before", name_30, name_27, 1}),
+    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+TEST(ProjectList, EscapedCellsPushByWhatIsShown) {
+  std::string text;
+  append_project_row(text, "n", "up\r", "a\x9b", "s\x1b", TextForm::escaped);
+  EXPECT_EQ(text, "n" + spaces(27) + " up\\r" + spaces(8) + " a\\x9b" + spaces(5) + " https://s\\e.veltohub.app\n");
+}
+
 TEST(ProjectList, RowsInServiceOrderOnlyOverflowingRowShifts) {
   Json list = Json::parse(R"([
     {"name":"b","status":"building-images","type":"web","slug":"b"},

@@ -66,6 +66,16 @@ A run carries out exactly one command and ends.
 Results are plain lines on standard output; a failure is one line on
 standard error that begins with \(lqerror:\(rq.
 A project is named by its id, its slug or its name.
+.PP
+On a terminal (on Windows, a console), text from Veltohub (names, states,
+addresses, log lines, variables, the account, the service's error messages)
+and the words you typed that a message quotes are shown, never obeyed:
+a line feed appears as \(lq\en\(rq, a carriage return as \(lq\er\(rq,
+an escape as \(lq\ee\(rq, any other control character and DEL as
+\(lq\exHH\(rq, a C1 control (U+0080 to U+009F) as \(lq\eu00HH\(rq,
+a byte that is not valid UTF-8 as \(lq\exHH\(rq, and a backslash as
+\(lq\e\e\(rq; tabs and other letters are kept.
+Into a pipe or a file every byte is written as received.
 )";
 
 std::string files_section() {
