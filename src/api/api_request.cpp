@@ -35,6 +35,12 @@ std::string error_message(const platform::HttpResponse& response) {
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 
+// The trace goes to standard error, and a redirect's URL or a failure's
+// cause may carry the server's text.
+platform::TextForm trace_form() { return platform::text_form(platform::Stream::standard_error); }
+
+std::string traced_cause(std::string_view cause) { return cause_line(cause, trace_form()); }
+
 // Sends one request and ends the run on every failure, so that what comes
 // back is a response below 400, whose body went to `sink` as it arrived;
 // `finish` then tells whether it was exactly one JSON document, and so does
@@ -77,13 +83,13 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   if (tracing) {
     record.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     record.not_json = answered && !is_json && record.streamed_bytes > 0;
-    platform::write_stderr(trace_lines(record, outcome));
+    platform::write_stderr(trace_lines(record, outcome, trace_form()));
   }
   if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
     if (failure->kind == platform::HttpFailureKind::library_unavailable) {
       failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    failure_exit(unreachable_message, tracing ? cause_line(failure->detail) : std::string());
+    failure_exit(unreachable_message, tracing ? traced_cause(failure->detail) : std::string());
   }
 
   if (response->status == 401) {
@@ -98,7 +104,7 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
   if (!response->body_complete) {
-    failure_exit(unreachable_message, tracing ? cause_line(response->cut_off_cause) : std::string());
+    failure_exit(unreachable_message, tracing ? traced_cause(response->cut_off_cause) : std::string());
   }
   return is_json;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/http.h"
+#include "platform/terminal_form.h"
 
 namespace velto {
 
@@ -30,11 +31,13 @@ struct ExchangeRecord {
 // -> 302" for each redirect followed, then "debug: GET {url} -> 200, 512
 // bytes, 3 ms" (", not JSON" added when the record says so), "debug: GET
 // {url} -> no response, 3 ms", or "-> not sent, 3 ms" for a redirect that
-// was refused. Never a header: the token stays out.
-std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome);
+// was refused. Never a header: the token stays out. A redirect's URL comes
+// from the server, so URLs are written in `form`.
+std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome,
+                        platform::TextForm form = platform::TextForm::as_sent);
 
 // The line that follows the usual message of a failed request, naming its
-// cause in the HTTP library's words.
-std::string cause_line(std::string_view cause);
+// cause in the HTTP library's words, which may quote a server's host name.
+std::string cause_line(std::string_view cause, platform::TextForm form = platform::TextForm::as_sent);
 
 }  // namespace velto

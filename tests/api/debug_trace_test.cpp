@@ -87,5 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"never_sent", failure({}), false, "debug: PUT http://a/x -> no response, 7 ms\n"}),
     [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
 
+// A redirect's URL and a failure's cause come from the server: on a terminal
+// they are shown, never obeyed; into a pipe they stay as sent.
+TEST(TraceOnTerminal, ShowsTheServersTextEscaped) {
+  ExchangeRecord record{"GET", "http://a/x", std::chrono::milliseconds(7), 0, false};
+  const platform::HttpOutcome outcome =
+      failure({hop("GET", "http://a/x", 302), hop("GET", "http://a/\x1b]0;t\x07", 0)});
+  EXPECT_EQ(trace_lines(record, outcome, platform::TextForm::escaped),
+            "debug: GET http://a/x -> 302\ndebug: GET http://a/\\e]0;t\\x07 -> no response, 7 ms\n");
+  EXPECT_EQ(trace_lines(record, outcome), "debug: GET http://a/x -> 302\ndebug: GET http://a/\x1b]0;t\x07 -> no response, 7 ms\n");
+  EXPECT_EQ(cause_line("host \x1b[2J", platform::TextForm::escaped), "debug: cause: host \\e[2J\n");
+}
+
 }  // namespace
 }  // namespace velto
