@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+#include "sim/stop_signals.h"
+
 namespace {
 
 using Bodies = std::map<std::string, std::shared_ptr<const std::string>, std::less<>>;
@@ -55,14 +57,6 @@ bool load_routes(const std::string& routes_path, Bodies& bodies) {
   return true;
 }
 
-sigset_t stop_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  return set;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,8 +80,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
   // Blocked before any thread starts, so that only the waiter below takes them.
-  const sigset_t signals = stop_signals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  const sigset_t signals = velto::sim::block_stop_signals();
 
   std::unique_ptr<httplib::Server> made;
   if (certificate != nullptr) {

@@ -7,6 +7,7 @@
 #include "seed.h"
 #include "serve.h"
 #include "state.h"
+#include "stop_signals.h"
 
 #include <cstdio>
 #include <string>

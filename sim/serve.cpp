@@ -1,6 +1,7 @@
 #include "serve.h"
 
 #include "routes.h"
+#include "stop_signals.h"
 
 #include <httplib.h>
 
@@ -31,26 +32,12 @@ std::string base_url(const SimOptions& options, int port) {
          (ipv6 ? "[" + options.host + "]" : options.host) + ":" + std::to_string(port);
 }
 
-sigset_t stop_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  return set;
-}
-
 }  // namespace
-
-void block_stop_signals() {
-  const sigset_t signals = stop_signals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
 
 int serve(const SimOptions& options, ProjectSets& states, const Accounts& accounts) {
   // A client that hangs up mid-answer must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
-  block_stop_signals();
-  const sigset_t signals = stop_signals();
+  const sigset_t signals = block_stop_signals();
 
   auto server = make_server(options);
   if (!server->is_valid()) {

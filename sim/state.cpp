@@ -2,7 +2,7 @@
 
 #include "clock.h"
 #include "deployments.h"
-#include "json_text.h"
+#include "platform/json_string.h"
 #include "persistence.h"
 
 #include <cstdio>
@@ -60,17 +60,17 @@ std::string projects_text(SimState& state) {
   for (const auto& p : state.projects) {
     if (out.size() > 1) out += ',';
     out += "{\"id\":";
-    append_json_string(out, p.id);
+    platform::append_json_string(out, p.id);
     out += ",\"slug\":";
-    append_json_string(out, p.slug);
+    platform::append_json_string(out, p.slug);
     out += ",\"name\":";
-    append_json_string(out, p.name);
+    platform::append_json_string(out, p.name);
     out += ",\"status\":";
-    append_json_string(out, project_status(p, now));
+    platform::append_json_string(out, project_status(p, now));
     out += ",\"type\":";
-    append_json_string(out, p.type);
+    platform::append_json_string(out, p.type);
     out += ",\"created_at\":";
-    append_json_string(out, iso_utc_seconds(p.created_ms));
+    platform::append_json_string(out, iso_utc_seconds(p.created_ms));
     out += '}';
   }
   out += ']';

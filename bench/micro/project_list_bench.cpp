@@ -10,6 +10,7 @@
 #include "commands/project_list_reader.h"
 #include "commands/project_table.h"
 #include "sample_list.h"
+#include "support/project_reference.h"
 
 namespace velto::bench {
 namespace {
@@ -74,7 +75,7 @@ BENCHMARK(push_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 void table_from_tree(benchmark::State& state) {
   const Json list = parse_json_document(project_list_body(static_cast<std::size_t>(state.range(0))));
   for (auto _ : state) {
-    std::string table = commands::format_project_list(list);
+    std::string table = test::format_project_list(list);
     benchmark::DoNotOptimize(table);
   }
 }

@@ -25,16 +25,6 @@ Json project_record(const ProjectCandidate& candidate) {
 
 }  // namespace
 
-const Json* find_project(const Json& list, std::string_view project) {
-  if (!list.is_array()) return nullptr;
-  ProjectChoice choice{std::string(project)};
-  JsonPushParser parser(choice);
-  parser.feed(list.dump());
-  if (!parser.finish()) return nullptr;
-  std::optional<ProjectCandidate> found = choice.take();
-  return found ? &list[found->index] : nullptr;
-}
-
 Json resolve_project(const ConnectionSettings& settings, const std::string& project) {
   // The list can hold 100,000 projects: it is read as it arrives and only
   // the candidates are kept, never a tree of it.

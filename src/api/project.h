@@ -19,11 +19,6 @@ inline constexpr std::string_view address_after_slug = ".veltohub.app";
 // otherwise, also when the list is broken or no array.
 Json resolve_project(const ConnectionSettings& settings, const std::string& project);
 
-// The element of a parsed project list that `project` names, chosen as
-// resolve_project chooses it, or nullptr. For tests and benchmarks, which
-// hold lists as trees; the commands never build one.
-const Json* find_project(const Json& list, std::string_view project);
-
 // "https://{slug}.veltohub.app"
 std::string project_address(const Json& record);
 

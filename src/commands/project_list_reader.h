@@ -14,8 +14,7 @@
 namespace velto::commands {
 
 // Builds what `projects` prints straight from the events of the project
-// list as it arrives: the same text as format_project_list of the parsed
-// list, without a tree of 100,000 records in between.
+// list as it arrives: a heading and one row per project, without a tree of 100,000 records in between.
 class ProjectListReader final : public JsonEvents {
  public:
   // Hands `write` the table in pieces, in order, or "No projects yet." when

@@ -94,17 +94,6 @@ void append_project_row(std::string& text, std::string_view name, std::string_vi
               {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
 }
 
-std::string format_project_list(const Json& list, TextForm form) {
-  if (!list.is_array() || list.empty()) return std::string(no_projects_text);
-  std::string text;
-  append_project_table_heading(text);
-  for (const Json& record : list) {
-    append_project_row(text, text_or_dash(record, "name"), text_or_dash(record, "status"),
-                       text_or_dash(record, "type"), text_or_dash(record, "slug"), form);
-  }
-  return text;
-}
-
 std::string format_project_status(const Json& project, const Json& deployment, TextForm form) {
   auto show = [form](std::string_view value) { return platform::shown(value, form); };
   std::string text = show(text_or_dash(project, "name")) + "\n";

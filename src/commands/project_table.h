@@ -20,10 +20,6 @@ void append_project_table_heading(std::string& text);
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
                         std::string_view type, std::string_view slug, TextForm form = TextForm::as_sent);
 
-// What `projects` prints for the service's project list: a heading and one
-// row per project, or "No projects yet." when the list is no array or empty.
-std::string format_project_list(const Json& list, TextForm form = TextForm::as_sent);
-
 // What `status` prints for a project record and its deployment record.
 std::string format_project_status(const Json& project, const Json& deployment,
                                   TextForm form = TextForm::as_sent);

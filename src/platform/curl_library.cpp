@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/library_symbol.h"
+
 namespace velto::platform {
 
 namespace {
@@ -10,19 +12,6 @@ namespace {
 // get the bit-mask forms of the protocol lists, and older ones than 7.77
 // the built-in roots through the TLS context.
 constexpr unsigned oldest_usable_version = 0x074a00;  // 7.74.0
-
-template <typename Function>
-bool take(void* handle, const char* name, Function& slot, std::string& error) {
-  ::dlerror();
-  void* symbol = ::dlsym(handle, name);
-  if (symbol == nullptr) {
-    const char* reason = ::dlerror();
-    error = reason != nullptr ? reason : std::string("missing function ") + name;
-    return false;
-  }
-  slot = reinterpret_cast<Function>(symbol);
-  return true;
-}
 
 std::string version_text(unsigned number) {
   return std::to_string((number >> 16) & 0xff) + "." + std::to_string((number >> 8) & 0xff) + "." +
@@ -43,18 +32,18 @@ CurlLoad load_curl_library(const char* soname) {
   }
   CurlLibrary library{};
   std::string& error = load.error;
-  bool complete = take(handle, "curl_global_init", library.global_init, error) &&
-                  take(handle, "curl_version_info", library.version_info, error) &&
-                  take(handle, "curl_easy_init", library.easy_init, error) &&
-                  take(handle, "curl_easy_setopt", library.easy_setopt, error) &&
-                  take(handle, "curl_easy_perform", library.easy_perform, error) &&
-                  take(handle, "curl_easy_getinfo", library.easy_getinfo, error) &&
-                  take(handle, "curl_easy_cleanup", library.easy_cleanup, error) &&
-                  take(handle, "curl_share_init", library.share_init, error) &&
-                  take(handle, "curl_share_setopt", library.share_setopt, error) &&
-                  take(handle, "curl_easy_strerror", library.easy_strerror, error) &&
-                  take(handle, "curl_slist_append", library.slist_append, error) &&
-                  take(handle, "curl_slist_free_all", library.slist_free_all, error);
+  bool complete = take_symbol(handle, "curl_global_init", library.global_init, &error) &&
+                  take_symbol(handle, "curl_version_info", library.version_info, &error) &&
+                  take_symbol(handle, "curl_easy_init", library.easy_init, &error) &&
+                  take_symbol(handle, "curl_easy_setopt", library.easy_setopt, &error) &&
+                  take_symbol(handle, "curl_easy_perform", library.easy_perform, &error) &&
+                  take_symbol(handle, "curl_easy_getinfo", library.easy_getinfo, &error) &&
+                  take_symbol(handle, "curl_easy_cleanup", library.easy_cleanup, &error) &&
+                  take_symbol(handle, "curl_share_init", library.share_init, &error) &&
+                  take_symbol(handle, "curl_share_setopt", library.share_setopt, &error) &&
+                  take_symbol(handle, "curl_easy_strerror", library.easy_strerror, &error) &&
+                  take_symbol(handle, "curl_slist_append", library.slist_append, &error) &&
+                  take_symbol(handle, "curl_slist_free_all", library.slist_free_all, &error);
   if (!complete) {
     ::dlclose(handle);
     return load;

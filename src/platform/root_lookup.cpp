@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/library_symbol.h"
 #include "platform/root_table.h"
 
 namespace velto::platform {
@@ -39,13 +40,6 @@ struct OpenSsl {
   decltype(&::X509_free) free_certificate;
   X509_LOOKUP_METHOD* method;  // made once, lives as long as the process
 };
-
-template <typename Function>
-bool take(void* library, const char* name, Function& slot) {
-  void* symbol = library == nullptr ? nullptr : ::dlsym(library, name);
-  slot = reinterpret_cast<Function>(symbol);
-  return symbol != nullptr;
-}
 
 // The OpenSSL of the process's libcurl, taken on first use.
 const std::optional<OpenSsl>& open_ssl();
@@ -115,21 +109,21 @@ std::optional<OpenSsl> load_open_ssl(TlsLibrary tls_library) {
   void* crypto = ::dlopen(names->crypto, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
   void* tls = ::dlopen(names->tls, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
   OpenSsl ssl{};
-  bool hash = tls_library == TlsLibrary::openssl_3 ? take(crypto, "X509_NAME_hash_ex", ssl.name_hash_ex)
-                                                   : take(crypto, "X509_NAME_hash", ssl.name_hash_1_1);
-  bool complete = hash && take(tls, "SSL_CTX_get_cert_store", ssl.ctx_get_cert_store) &&
-                  take(crypto, "X509_LOOKUP_meth_new", ssl.lookup_meth_new) &&
-                  take(crypto, "X509_LOOKUP_meth_set_get_by_subject", ssl.lookup_meth_set_get_by_subject) &&
-                  take(crypto, "X509_STORE_add_lookup", ssl.store_add_lookup) &&
-                  take(crypto, "X509_LOOKUP_get_store", ssl.lookup_get_store) &&
-                  take(crypto, "X509_NAME_cmp", ssl.name_cmp) && take(crypto, "d2i_X509", ssl.d2i) &&
-                  take(crypto, "X509_get_subject_name", ssl.subject_name) &&
-                  take(crypto, "X509_STORE_add_cert", ssl.store_add_cert) &&
-                  take(crypto, "X509_STORE_get0_objects", ssl.store_objects) &&
-                  take(crypto, "X509_OBJECT_retrieve_by_subject", ssl.retrieve_by_subject) &&
-                  take(crypto, "X509_OBJECT_get0_X509", ssl.object_certificate) &&
-                  take(crypto, "X509_OBJECT_set1_X509", ssl.object_set_certificate) &&
-                  take(crypto, "X509_free", ssl.free_certificate);
+  bool hash = tls_library == TlsLibrary::openssl_3 ? take_symbol(crypto, "X509_NAME_hash_ex", ssl.name_hash_ex)
+                                                   : take_symbol(crypto, "X509_NAME_hash", ssl.name_hash_1_1);
+  bool complete = hash && take_symbol(tls, "SSL_CTX_get_cert_store", ssl.ctx_get_cert_store) &&
+                  take_symbol(crypto, "X509_LOOKUP_meth_new", ssl.lookup_meth_new) &&
+                  take_symbol(crypto, "X509_LOOKUP_meth_set_get_by_subject", ssl.lookup_meth_set_get_by_subject) &&
+                  take_symbol(crypto, "X509_STORE_add_lookup", ssl.store_add_lookup) &&
+                  take_symbol(crypto, "X509_LOOKUP_get_store", ssl.lookup_get_store) &&
+                  take_symbol(crypto, "X509_NAME_cmp", ssl.name_cmp) && take_symbol(crypto, "d2i_X509", ssl.d2i) &&
+                  take_symbol(crypto, "X509_get_subject_name", ssl.subject_name) &&
+                  take_symbol(crypto, "X509_STORE_add_cert", ssl.store_add_cert) &&
+                  take_symbol(crypto, "X509_STORE_get0_objects", ssl.store_objects) &&
+                  take_symbol(crypto, "X509_OBJECT_retrieve_by_subject", ssl.retrieve_by_subject) &&
+                  take_symbol(crypto, "X509_OBJECT_get0_X509", ssl.object_certificate) &&
+                  take_symbol(crypto, "X509_OBJECT_set1_X509", ssl.object_set_certificate) &&
+                  take_symbol(crypto, "X509_free", ssl.free_certificate);
   if (!complete) return std::nullopt;
   ssl.method = ssl.lookup_meth_new("velto built-in roots");
   if (ssl.method == nullptr || ssl.lookup_meth_set_get_by_subject(ssl.method, find_root) == 0) return std::nullopt;

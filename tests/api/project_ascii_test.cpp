@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "api/project.h"
+#include "support/project_reference.h"
 
 namespace velto {
 namespace {
+
+using test::find_project;
 
 struct MixedCase {
   const char* name;

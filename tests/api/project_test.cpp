@@ -1,12 +1,15 @@
-#include "api/project.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "api/project.h"
+#include "support/project_reference.h"
+
 namespace velto {
 namespace {
+
+using test::find_project;
 
 // The position of the element that `project` names, or nullopt.
 std::optional<std::size_t> found_index(const Json& list, const std::string& project) {

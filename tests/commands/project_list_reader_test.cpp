@@ -8,6 +8,7 @@
 #include "api/json.h"
 #include "commands/project_table.h"
 #include "support/json_trace.h"
+#include "support/project_reference.h"
 
 namespace velto::commands {
 namespace {
@@ -33,7 +34,7 @@ class StreamedTable : public testing::TestWithParam<ListCase> {};
 // The table built from the arriving pieces is the one of the parsed list.
 TEST_P(StreamedTable, IsTheTableOfTheParsedList) {
   const std::string& body = GetParam().body;
-  const std::string expected = format_project_list(parse_json_document(body));
+  const std::string expected = test::format_project_list(parse_json_document(body));
   for (std::size_t piece_size : {body.size() + 1, std::size_t{1}, std::size_t{7}}) {
     EXPECT_EQ(streamed_table(body, piece_size), expected) << "pieces of " << piece_size;
   }
@@ -78,7 +79,7 @@ TEST(StreamedTable, OfALongListIsTheTableOfTheParsedList) {
     body += R"({"name":"Pr\u00fcfstand )" + n + R"(","status":"live","type":"web","slug":"load-test-)" + n + R"("})";
   }
   body += "]";
-  EXPECT_EQ(streamed_table(body, 16 * 1024), format_project_list(parse_json_document(body)));
+  EXPECT_EQ(streamed_table(body, 16 * 1024), test::format_project_list(parse_json_document(body)));
 }
 
 }  // namespace

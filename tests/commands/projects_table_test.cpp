@@ -3,9 +3,12 @@
 #include <string>
 
 #include "commands/project_table.h"
+#include "support/project_reference.h"
 
 namespace velto::commands {
 namespace {
+
+using test::format_project_list;
 
 const std::string heading = "NAME                         STATUS       TYPE       ADDRESS\n";
 
