@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +19,10 @@
 namespace velto::test {
 
 namespace {
+
+// The files a test writes stand for the user's own; under a umask that lets
+// the group write, velto would rightly refuse them as changeable by others.
+[[maybe_unused]] const mode_t previous_umask = ::umask(022);
 
 void close_fd(int& fd) {
   if (fd >= 0) ::close(fd);
