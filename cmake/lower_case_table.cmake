@@ -64,8 +64,8 @@ velto_property_ranges(Case_Ignorable velto_case_ignorable)
 set(VELTO_LOWER_CASE_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/generated/lower_case_table_data.cpp)
 file(CONFIGURE OUTPUT ${VELTO_LOWER_CASE_SOURCE} CONTENT [=[
 // Generated at configure time from the Unicode Character Database.
-#include "platform/lower_case_table.h"
-namespace velto::platform {
+#include "text/lower_case_table.h"
+namespace velto::text {
 namespace {
 constexpr SimpleLowerCase simple[] = {
 @velto_simple@};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/parse_arguments.h"
+#include "commands/command_tree.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (size > 1) arguments.push_back(word);
 
-  cli::ParseOutcome outcome = cli::parse_arguments(arguments, colours);
+  cli::ParseOutcome outcome = cli::parse_arguments(commands::command_tree(), arguments, colours);
   if (const auto* ending = std::get_if<cli::Ending>(&outcome)) {
     fuzz::check(!ending->text.empty() && ending->text.back() == '\n', "an ending is no whole line");
     bool help_or_version = ending->status == 0 && ending->stream == platform::Stream::standard_output;

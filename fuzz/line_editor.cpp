@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "fuzz_check.h"
-#include "platform/line_editor.h"
-#include "platform/utf8.h"
+#include "text/line_editor.h"
+#include "text/utf8.h"
 
 namespace velto::fuzz {
 namespace {
@@ -19,10 +19,10 @@ bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;
   if (size < 1) return 0;
-  platform::LineEditor editor;
-  platform::LineState state = platform::LineState::reading;
+  text::LineEditor editor;
+  text::LineState state = text::LineState::reading;
   bool as_characters = (data[0] & 1) != 0;
-  for (std::size_t i = 1; i < size && state == platform::LineState::reading; ++i) {
+  for (std::size_t i = 1; i < size && state == text::LineState::reading; ++i) {
     if (as_characters && i + 2 < size) {
       // Three bytes make one Unicode scalar value.
       char32_t c = ((char32_t{data[i]} << 16) | (char32_t{data[i + 1]} << 8) | data[i + 2]) % 0x110000;
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       state = editor.feed_utf8_byte(data[i]);
     }
   }
-  if (state == platform::LineState::reading) state = editor.end_of_input();
-  fuzz::check(state != platform::LineState::reading, "the end of input leaves the line open");
+  if (state == text::LineState::reading) state = editor.end_of_input();
+  fuzz::check(state != text::LineState::reading, "the end of input leaves the line open");
   for (char32_t c : editor.line()) fuzz::check(!fuzz::is_control(c), "a control character in the line");
-  fuzz::check(platform::is_valid_utf8(editor.text()), "the line is no valid UTF-8");
+  fuzz::check(text::is_valid_utf8(editor.text()), "the line is no valid UTF-8");
   return 0;
 }

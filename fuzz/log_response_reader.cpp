@@ -6,13 +6,16 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "commands/log_follow.h"
+#include "commands/log_window.h"
 #include "commands/log_response_reader.h"
 #include "fuzz_check.h"
 #include "support/json_trace.h"
 #include "support/log_reference.h"
 
 namespace velto::fuzz {
+
+using commands::LogResponse;
+using commands::LogResponseReader;
 namespace {
 
 LogResponse streamed(std::string_view body, std::size_t piece_size) {

@@ -5,6 +5,6 @@ set(velto_fuzz_targets
   project_list_reader:velto_commands
   log_response_reader:velto_commands
   config_reader:velto_config
-  command_line:velto_cli
-  line_editor:velto_platform
-  terminal_form:velto_platform)
+  command_line:velto_commands
+  line_editor:velto_base
+  terminal_form:velto_base)

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/terminal_form.h"
-#include "platform/utf8.h"
+#include "text/terminal_form.h"
+#include "text/utf8.h"
 
 namespace velto::fuzz {
 namespace {
@@ -44,7 +44,7 @@ std::optional<std::string> read_back(std::string_view form) {
         if (digits + 2 > form.size()) return std::nullopt;
         const int high = hex_value(form[digits]), low = hex_value(form[digits + 1]);
         if (high < 0 || low < 0) return std::nullopt;
-        if (code_point) platform::append_utf8(bytes, static_cast<char32_t>(high * 16 + low));
+        if (code_point) text::append_utf8(bytes, static_cast<char32_t>(high * 16 + low));
         else bytes += static_cast<char>(high * 16 + low);
         i = digits + 1;
         break;
@@ -64,16 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t limit = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const std::string form = platform::terminal_form(text);
-  fuzz::check(platform::is_valid_utf8(form), "the terminal form is no valid UTF-8");
-  for (char32_t c : platform::code_points(form)) {
+  const std::string form = text::terminal_form(text);
+  fuzz::check(text::is_valid_utf8(form), "the terminal form is no valid UTF-8");
+  for (char32_t c : text::code_points(form)) {
     fuzz::check(!fuzz::acts_on_a_terminal(c), "a character a terminal acts on in the terminal form");
   }
   fuzz::check(fuzz::read_back(form) == std::string(text), "the terminal form does not read back to the text");
 
   std::string cut;
-  const std::size_t count = platform::append_terminal_form(cut, text, limit);
-  fuzz::check(count <= limit && count == platform::character_count(cut), "a cut form over its limit");
+  const std::size_t count = text::append_terminal_form(cut, text, limit);
+  fuzz::check(count <= limit && count == text::character_count(cut), "a cut form over its limit");
   fuzz::check(form.starts_with(cut), "a cut form that is no start of the whole form");
   fuzz::check(fuzz::read_back(cut).has_value(), "a cut inside an escape");
   return 0;

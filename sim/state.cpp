@@ -2,7 +2,7 @@
 
 #include "clock.h"
 #include "deployments.h"
-#include "platform/json_string.h"
+#include "text/json_string.h"
 #include "persistence.h"
 
 #include <cstdio>
@@ -60,17 +60,17 @@ std::string projects_text(SimState& state) {
   for (const auto& p : state.projects) {
     if (out.size() > 1) out += ',';
     out += "{\"id\":";
-    platform::append_json_string(out, p.id);
+    text::append_json_string(out, p.id);
     out += ",\"slug\":";
-    platform::append_json_string(out, p.slug);
+    text::append_json_string(out, p.slug);
     out += ",\"name\":";
-    platform::append_json_string(out, p.name);
+    text::append_json_string(out, p.name);
     out += ",\"status\":";
-    platform::append_json_string(out, project_status(p, now));
+    text::append_json_string(out, project_status(p, now));
     out += ",\"type\":";
-    platform::append_json_string(out, p.type);
+    text::append_json_string(out, p.type);
     out += ",\"created_at\":";
-    platform::append_json_string(out, iso_utc_seconds(p.created_ms));
+    text::append_json_string(out, iso_utc_seconds(p.created_ms));
     out += '}';
   }
   out += ']';

@@ -1,6 +1,6 @@
 #include "state_writer.h"
 
-#include "platform/json_string.h"
+#include "text/json_string.h"
 
 namespace velto::sim {
 
@@ -17,7 +17,7 @@ struct Writer {
   }
   void text(const char* name, const std::string& value) {
     key(name);
-    platform::append_json_string(out, value);
+    text::append_json_string(out, value);
   }
   void number(const char* name, std::int64_t value) {
     key(name);
@@ -25,7 +25,7 @@ struct Writer {
   }
   void optional_text(const char* name, const std::optional<std::string>& value) {
     key(name);
-    if (value) platform::append_json_string(out, *value);
+    if (value) text::append_json_string(out, *value);
     else out += "null";
   }
 };
@@ -80,7 +80,7 @@ void write_project(std::string& out, const Project& p) {
     out += '[';
     out += std::to_string(p.logs[i].ts_ms);
     out += ',';
-    platform::append_json_string(out, p.logs[i].text);
+    text::append_json_string(out, p.logs[i].text);
     out += ']';
   }
   out += "]}";
@@ -92,7 +92,7 @@ std::string state_text(const std::vector<Project>& projects) {
   std::string out;
   out.reserve(projects.size() * 400 + 64);
   out += "{\"format\":";
-  platform::append_json_string(out, state_format_name);
+  text::append_json_string(out, state_format_name);
   out += ",\"version\":" + std::to_string(state_format_version) + ",\"projects\":[";
   for (std::size_t i = 0; i < projects.size(); ++i) {
     if (i > 0) out += ",\n";

@@ -8,10 +8,10 @@
 
 #include "api/debug_trace.h"
 #include "api/json_tree.h"
-#include "failure_exit.h"
+#include "platform/failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto {
 
@@ -37,7 +37,7 @@ std::string error_message(const platform::HttpResponse& response) {
 
 // The trace goes to standard error, and a redirect's URL or a failure's
 // cause may carry the server's text.
-platform::TextForm trace_form() { return platform::text_form(platform::Stream::standard_error); }
+text::TextForm trace_form() { return platform::text_form(platform::Stream::standard_error); }
 
 std::string traced_cause(std::string_view cause) { return cause_line(cause, trace_form()); }
 
@@ -50,7 +50,7 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
               const std::optional<Json>& body, std::function<void(std::string_view)> sink,
               const std::function<bool()>& finish, platform::StreamedBody kept,
               const std::function<void()>& undo_refusal = {}) {
-  if (!is_sendable_token(settings.token)) failure_exit(unsendable_token_message);
+  if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
   platform::HttpRequest request;
   request.method = std::string(method);
@@ -87,24 +87,24 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   }
   if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
     if (failure->kind == platform::HttpFailureKind::library_unavailable) {
-      failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
+      platform::failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    failure_exit(unreachable_message, tracing ? traced_cause(failure->detail) : std::string());
+    platform::failure_exit(unreachable_message, tracing ? traced_cause(failure->detail) : std::string());
   }
 
   if (response->status == 401) {
     if (undo_refusal) undo_refusal();
-    failure_exit("your token was not accepted. Run: velto login");
+    platform::failure_exit("your token was not accepted. Run: velto login");
   }
-  if (response->status >= 400) failure_exit(error_message(*response));
+  if (response->status >= 400) platform::failure_exit(error_message(*response));
   if (response->body_too_large) {
-    failure_exit("the answer from Veltohub is larger than " +
+    platform::failure_exit("the answer from Veltohub is larger than " +
                  std::to_string(platform::max_held_body_bytes >> 20) + " MiB");
   }
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
   if (!response->body_complete) {
-    failure_exit(unreachable_message, tracing ? traced_cause(response->cut_off_cause) : std::string());
+    platform::failure_exit(unreachable_message, tracing ? traced_cause(response->cut_off_cause) : std::string());
   }
   return is_json;
 }

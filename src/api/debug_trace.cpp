@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto {
 
@@ -25,12 +25,12 @@ std::string url_for_trace(std::string_view url) {
   return std::string(url.substr(0, authority)) + "***" + std::string(url.substr(at));
 }
 
-std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome, platform::TextForm form) {
+std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome, text::TextForm form) {
   const auto* response = std::get_if<platform::HttpResponse>(&outcome);
   const std::vector<platform::HttpHop>& hops =
       response != nullptr ? response->hops : std::get<platform::HttpFailure>(outcome).hops;
   auto start = [form](std::string_view method, std::string_view url) {
-    return "debug: " + std::string(method) + " " + platform::shown(url_for_trace(url), form) + " -> ";
+    return "debug: " + std::string(method) + " " + text::shown(url_for_trace(url), form) + " -> ";
   };
   std::string lines;
   for (std::size_t i = 0; i + 1 < hops.size(); ++i) {
@@ -58,8 +58,8 @@ std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcom
   return lines;
 }
 
-std::string cause_line(std::string_view cause, platform::TextForm form) {
-  return "debug: cause: " + platform::shown(cause, form) + "\n";
+std::string cause_line(std::string_view cause, text::TextForm form) {
+  return "debug: cause: " + text::shown(cause, form) + "\n";
 }
 
 }  // namespace velto

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/http.h"
-#include "platform/terminal_form.h"
+#include "text/terminal_form.h"
 
 namespace velto {
 
@@ -34,10 +34,10 @@ struct ExchangeRecord {
 // was refused. Never a header: the token stays out. A redirect's URL comes
 // from the server, so URLs are written in `form`.
 std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome,
-                        platform::TextForm form = platform::TextForm::as_sent);
+                        text::TextForm form = text::TextForm::as_sent);
 
 // The line that follows the usual message of a failed request, naming its
 // cause in the HTTP library's words, which may quote a server's host name.
-std::string cause_line(std::string_view cause, platform::TextForm form = platform::TextForm::as_sent);
+std::string cause_line(std::string_view cause, text::TextForm form = text::TextForm::as_sent);
 
 }  // namespace velto

@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/json_depth.h"
-#include "platform/utf8.h"
+#include "text/json_depth.h"
+#include "text/utf8.h"
 
 namespace velto {
 
@@ -83,7 +83,7 @@ const char* end_of_plain_run(const char* p, const char* end) {
 // The end of the well-formed multi-byte sequence at p, or p itself when the
 // sequence is malformed or not whole before `end`.
 const char* end_of_sequence(const char* p, const char* end) {
-  const std::optional<platform::Utf8Lead> lead = platform::utf8_lead(static_cast<unsigned char>(*p));
+  const std::optional<text::Utf8Lead> lead = text::utf8_lead(static_cast<unsigned char>(*p));
   if (!lead || end - p <= lead->continuations) return p;
   auto second = static_cast<unsigned char>(p[1]);
   if (second < lead->next_low || second > lead->next_high) return p;
@@ -254,7 +254,7 @@ const char* JsonPushParser::members_with_text_values(const char* p, const char* 
 }
 
 void JsonPushParser::start_value(char c) {
-  if ((c == '{' || c == '[') && open_.size() == platform::max_json_depth) return fail();
+  if ((c == '{' || c == '[') && open_.size() == text::max_json_depth) return fail();
   switch (c) {
     case '{':
       open_.push_back('{');
@@ -325,7 +325,7 @@ const char* JsonPushParser::string(const char* p, const char* end) {
     if (p == end) break;
     auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      const std::optional<platform::Utf8Lead> lead = platform::utf8_lead(c);
+      const std::optional<text::Utf8Lead> lead = text::utf8_lead(c);
       if (!lead) return fail(), end;
       utf8_due_ = lead->continuations;
       utf8_low_ = lead->next_low;
@@ -410,11 +410,11 @@ const char* JsonPushParser::string_escape(const char* p) {
           high_surrogate_ = code_point_;
           in_string_ = InString::low_backslash;
         } else {
-          platform::append_utf8(text_, code_point_);
+          text::append_utf8(text_, code_point_);
           in_string_ = InString::plain;
         }
       } else if (low) {
-        platform::append_utf8(
+        text::append_utf8(
             text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
         in_string_ = InString::plain;
       } else {

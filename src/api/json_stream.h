@@ -43,7 +43,7 @@ class IgnoredJsonEvents final : public JsonEvents {
 // large answer is never held whole nor built into a tree. It accepts strict
 // RFC 8259 only: valid UTF-8, no byte-order mark, nothing but white space
 // after the value, and no number too large for a double. It refuses a
-// document nested deeper than platform::max_json_depth.
+// document nested deeper than text::max_json_depth.
 class JsonPushParser {
  public:
   explicit JsonPushParser(JsonEvents& events) : events_(events) {}

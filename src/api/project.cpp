@@ -7,9 +7,9 @@
 #include "api/api_request.h"
 #include "api/json_stream.h"
 #include "api/project_choice.h"
-#include "failure_exit.h"
+#include "platform/failure_exit.h"
 #include "platform/http.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto {
 
@@ -32,7 +32,7 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   std::optional<ProjectCandidate> found;
   if (api_request_read(settings, "GET", "/projects", choice, platform::StreamedBody::unlimited)) found = choice.take();
   if (!found) {
-    failure_exit("no project called '" + platform::shown(project, platform::Stream::standard_error) +
+    platform::failure_exit("no project called '" + platform::shown(project, platform::Stream::standard_error) +
                  "'. Run: velto projects");
   }
   return project_record(*found);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/unicode.h"
+#include "text/lower_case.h"
 
 namespace velto {
 
@@ -16,7 +16,7 @@ constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
 bool ascii_lower_case_equals(std::string_view text, std::string_view lowered) {
   if (text.size() != lowered.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (platform::ascii_lower(text[i]) != lowered[i]) return false;
+    if (text::ascii_lower(text[i]) != lowered[i]) return false;
   }
   return true;
 }
@@ -38,7 +38,7 @@ bool may_lower_case_to(std::string_view text, std::string_view lowered) {
 }  // namespace
 
 ProjectChoice::ProjectChoice(std::string project)
-    : project_(std::move(project)), lowered_(platform::to_lower(project_)) {}
+    : project_(std::move(project)), lowered_(text::to_lower(project_)) {}
 
 std::optional<ProjectCandidate> ProjectChoice::take() {
   if (by_id_) return std::move(by_id_);
@@ -53,13 +53,13 @@ bool ProjectChoice::matches(std::string_view text) const {
   std::size_t common = std::min(text.size(), lowered_.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      return may_lower_case_to(text, lowered_) && platform::to_lower(text) == lowered_;
+      return may_lower_case_to(text, lowered_) && text::to_lower(text) == lowered_;
     }
-    if (platform::ascii_lower(text[i]) != lowered_[i]) return false;
+    if (text::ascii_lower(text[i]) != lowered_[i]) return false;
   }
   if (text.size() == lowered_.size()) return true;
-  return !platform::is_ascii(text.substr(common)) && may_lower_case_to(text, lowered_) &&
-         platform::to_lower(text) == lowered_;
+  return !text::is_ascii(text.substr(common)) && may_lower_case_to(text, lowered_) &&
+         text::to_lower(text) == lowered_;
 }
 
 ProjectCandidateView ProjectChoice::record() const {

@@ -5,9 +5,10 @@
 
 namespace velto::cli {
 
-// The whole command tree as plain data. The parser, the help pages, the usage
-// lines (and anything else that describes the command line) walk this tree;
-// nothing else spells out a command or an argument.
+// The shape of the command tree as plain data. The parser, the help pages,
+// the usage lines (and anything else that describes the command line) walk a
+// tree of these; the tree itself, with each command's handler, is
+// commands/command_tree.cpp.
 
 enum class ArgumentKind {
   positional,  // a value given by its place on the line
@@ -36,34 +37,27 @@ struct ArgumentSpec {
   Requirement requirement = Requirement::optional;
 };
 
-enum class CommandId {
-  root,
-  login,
-  logout,
-  whoami,
-  projects,
-  status,
-  deploy,
-  logs,
-  env,
-  env_list,
-  env_set,
-  env_unset,
-  help,  // the `help` subcommand of a level that has subcommands
-};
+struct ParsedCommand;
+
+// What a command does once its line has been read.
+using CommandHandler = void (*)(const ParsedCommand& command);
 
 struct CommandSpec {
-  CommandId id = CommandId::root;
   std::string_view name{};
   std::string_view description{};
   std::vector<ArgumentSpec> arguments{};    // in help-page order, built-ins last
   std::vector<CommandSpec> subcommands{};   // in display order, `help` last
+  CommandHandler run = nullptr;             // every command without subcommands but `help`
+  bool is_help = false;                     // the `help` subcommand of a level
 };
 
 inline constexpr std::string_view program_name = "velto";
 // The project version of the build (CMakeLists.txt).
 inline constexpr std::string_view program_version = VELTO_VERSION;
 
-const CommandSpec& command_tree();
+// What every command and every level with subcommands offers.
+ArgumentSpec help_flag();
+ArgumentSpec version_flag();
+CommandSpec help_command();  // listed last among a level's subcommands
 
 }  // namespace velto::cli

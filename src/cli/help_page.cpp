@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/usage.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace velto::cli {
 
@@ -17,7 +17,7 @@ struct Entry {
 };
 
 std::size_t width(const StyledText& text) {
-  return platform::character_count(render(text, Colour::off));
+  return text::character_count(render(text, Colour::off));
 }
 
 // One heading, then every entry with its help text in one column, two spaces
@@ -69,7 +69,7 @@ std::vector<Entry> option_entries(const CommandSpec& command) {
     StyledText label;
     if (argument.short_name != 0) {
       std::string short_name = "-";
-      platform::append_utf8(short_name, argument.short_name);
+      text::append_utf8(short_name, argument.short_name);
       label.add(short_name, Role::literal);
       if (!argument.long_name.empty()) label.add(", ");
     } else {

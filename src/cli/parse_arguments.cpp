@@ -11,7 +11,7 @@
 #include "cli/unsigned_value.h"
 #include "cli/usage.h"
 #include "cli/usage_error.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 // When a line holds several faults, the first one met wins: the words are read
 // left to right, each completely (a value is converted as soon as it is
@@ -176,9 +176,9 @@ Step read_long(Reader& reader, std::string_view word, std::span<const std::strin
 Step read_short_group(Reader& reader, std::string_view word) {
   std::string_view rest = word.substr(1);
   while (!rest.empty()) {
-    std::string_view character = rest.substr(0, platform::first_character_length(rest));
+    std::string_view character = rest.substr(0, text::first_character_length(rest));
     rest.remove_prefix(character.size());
-    const ArgumentSpec* argument = find_short(*reader.command, platform::code_points(character).front());
+    const ArgumentSpec* argument = find_short(*reader.command, text::code_points(character).front());
     if (argument == nullptr) {
       std::string flag = "-";
       flag += character;
@@ -225,7 +225,7 @@ Stop read_help_command(const Reader& reader, std::span<const std::string> names)
   const CommandSpec* target = reader.command;
   std::string usage_name = reader.usage_name;
   for (const std::string& name : names) {
-    if (!platform::is_valid_utf8(name)) return stop_with(invalid_utf8(usage_line(*target, usage_name)));
+    if (!text::is_valid_utf8(name)) return stop_with(invalid_utf8(usage_line(*target, usage_name)));
     const CommandSpec* subcommand = find_subcommand(*target, name);
     if (subcommand == nullptr) {
       return stop_with(unrecognized_subcommand(name, *target, usage_line(*target, usage_name)));
@@ -271,11 +271,11 @@ std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string& word = words[index];
     const std::span<const std::string> later = words.subspan(index + 1);
-    if (!platform::is_valid_utf8(word)) return stop_with(invalid_utf8(current_usage(reader)));
+    if (!text::is_valid_utf8(word)) return stop_with(invalid_utf8(current_usage(reader)));
     Step stop;
     if (!reader.after_double_dash) {
       if (const CommandSpec* subcommand = find_subcommand(*reader.command, word)) {
-        if (subcommand->id == CommandId::help) return read_help_command(reader, later);
+        if (subcommand->is_help) return read_help_command(reader, later);
         reader = Reader{subcommand, reader.usage_name + " " + std::string(subcommand->name)};
         continue;
       }
@@ -304,17 +304,17 @@ std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std
 
 }  // namespace
 
-ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours,
-                             TypedForms typed) {
+ParseOutcome parse_arguments(const CommandSpec& tree, const std::vector<std::string>& arguments,
+                             ColourChoice colours, TypedForms typed) {
   std::span<const std::string> words(arguments);
   if (!words.empty()) words = words.subspan(1);
-  Reader reader{&command_tree(), usage_name_from(arguments)};
+  Reader reader{&tree, usage_name_from(arguments)};
   std::variant<ParsedCommand, Stop> result = read_words(reader, words);
-  if (const ParsedCommand* parsed = std::get_if<ParsedCommand>(&result)) return build_cli(*parsed);
+  if (ParsedCommand* parsed = std::get_if<ParsedCommand>(&result)) return std::move(*parsed);
   const Stop& stop = std::get<Stop>(result);
   const bool to_output = stop.stream == platform::Stream::standard_output;
   const Colour colour = to_output ? colours.standard_output : colours.standard_error;
-  const platform::TextForm form = to_output ? typed.standard_output : typed.standard_error;
+  const text::TextForm form = to_output ? typed.standard_output : typed.standard_error;
   return Ending{render(stop.text, colour, form), stop.stream, stop.status};
 }
 

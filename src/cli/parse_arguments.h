@@ -4,7 +4,8 @@
 #include <variant>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli/command_table.h"
+#include "cli/parsed_command.h"
 #include "cli/styled_text.h"
 #include "platform/output.h"
 
@@ -18,7 +19,7 @@ struct Ending {
   int status = 0;
 };
 
-using ParseOutcome = std::variant<Cli, Ending>;
+using ParseOutcome = std::variant<ParsedCommand, Ending>;
 
 struct ColourChoice {
   Colour standard_output = Colour::off;
@@ -27,13 +28,14 @@ struct ColourChoice {
 
 // How the words the user typed appear in an ending on each stream.
 struct TypedForms {
-  platform::TextForm standard_output = platform::TextForm::as_sent;
-  platform::TextForm standard_error = platform::TextForm::as_sent;
+  text::TextForm standard_output = text::TextForm::as_sent;
+  text::TextForm standard_error = text::TextForm::as_sent;
 };
 
-// Reads the argument list (the first element is the invocation path) without
-// touching anything outside; parse_command_line writes the ending and exits.
-ParseOutcome parse_arguments(const std::vector<std::string>& arguments, ColourChoice colours = {},
-                             TypedForms typed = {});
+// Reads the argument list (the first element is the invocation path) against
+// `tree` without touching anything outside; parse_command_line writes the
+// ending and exits.
+ParseOutcome parse_arguments(const CommandSpec& tree, const std::vector<std::string>& arguments,
+                             ColourChoice colours = {}, TypedForms typed = {});
 
 }  // namespace velto::cli

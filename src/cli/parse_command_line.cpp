@@ -3,18 +3,19 @@
 #include "cli/colour_choice.h"
 #include "cli/parse_arguments.h"
 #include "platform/output.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto {
 
-Cli parse_command_line(const std::vector<std::string>& arguments) {
+cli::ParsedCommand parse_command_line(const cli::CommandSpec& tree,
+                                      const std::vector<std::string>& arguments) {
   using platform::Stream;
   const cli::ColourChoice colours{cli::colour_for(Stream::standard_output),
                                   cli::colour_for(Stream::standard_error)};
   const cli::TypedForms typed{platform::text_form(Stream::standard_output),
                               platform::text_form(Stream::standard_error)};
-  cli::ParseOutcome outcome = cli::parse_arguments(arguments, colours, typed);
-  if (Cli* parsed = std::get_if<Cli>(&outcome)) return std::move(*parsed);
+  cli::ParseOutcome outcome = cli::parse_arguments(tree, arguments, colours, typed);
+  if (auto* parsed = std::get_if<cli::ParsedCommand>(&outcome)) return std::move(*parsed);
   const cli::Ending& ending = std::get<cli::Ending>(outcome);
   if (ending.stream == Stream::standard_output) {
     platform::write_stdout(ending.text);

@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
+#include "cli/command_table.h"
+#include "cli/parsed_command.h"
 
 namespace velto {
 
 // Reads the process's argument list (the first element is the invocation
-// path). Help, version, a missing command and usage errors end the process
-// here, with the page or report written and status 0 or 2.
-Cli parse_command_line(const std::vector<std::string>& arguments);
+// path) against `tree`. Help, version, a missing command and usage errors end
+// the process here, with the page or report written and status 0 or 2.
+cli::ParsedCommand parse_command_line(const cli::CommandSpec& tree,
+                                      const std::vector<std::string>& arguments);
 
 }  // namespace velto

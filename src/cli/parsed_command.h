@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli.h"
 #include "cli/command_table.h"
 
 namespace velto::cli {
@@ -26,6 +25,13 @@ struct ParsedCommand {
 
 const GivenArgument* find_given(const ParsedCommand& parsed, std::string_view id);
 
-Cli build_cli(const ParsedCommand& parsed);
+// A handler reads its arguments through the same specs its row lists, so a
+// misspelt name does not compile; asking for one the row does not list ends
+// the run at once, whatever was typed.
+std::optional<std::string> optional_text(const ParsedCommand& parsed, const ArgumentSpec& argument);
+std::string text(const ParsedCommand& parsed, const ArgumentSpec& argument);
+std::vector<std::string> texts(const ParsedCommand& parsed, const ArgumentSpec& argument);
+bool present(const ParsedCommand& parsed, const ArgumentSpec& argument);
+std::uint32_t number(const ParsedCommand& parsed, const ArgumentSpec& argument);
 
 }  // namespace velto::cli

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace velto::cli {
 
 double jaro_similarity(std::string_view a_text, std::string_view b_text) {
-  const std::u32string a = platform::code_points(a_text);
-  const std::u32string b = platform::code_points(b_text);
+  const std::u32string a = text::code_points(a_text);
+  const std::u32string b = text::code_points(b_text);
   if (a.empty() && b.empty()) return 1.0;
   if (a.empty() || b.empty()) return 0.0;
 
@@ -50,11 +50,11 @@ double jaro_similarity(std::string_view a_text, std::string_view b_text) {
 std::vector<std::string> similar_names(std::string_view typed,
                                        const std::vector<std::string_view>& candidates) {
   std::vector<std::pair<double, std::string_view>> scored;
-  const std::size_t typed_length = platform::character_count(typed);
+  const std::size_t typed_length = text::character_count(typed);
   for (std::string_view candidate : candidates) {
     // With one text more than ten times the other, the similarity is below
     // (0.1 + 1 + 1) / 3 = 0.7; this spares comparing very long words in full.
-    const std::size_t candidate_length = platform::character_count(candidate);
+    const std::size_t candidate_length = text::character_count(candidate);
     if (typed_length > 10 * candidate_length || candidate_length > 10 * typed_length) continue;
     double score = jaro_similarity(typed, candidate);
     if (score > 0.7) scored.emplace_back(score, candidate);

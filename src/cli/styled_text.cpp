@@ -36,12 +36,12 @@ StyledText& StyledText::add(const StyledText& other) {
   return *this;
 }
 
-std::string render(const StyledText& text, Colour colour, platform::TextForm typed) {
+std::string render(const StyledText& text, Colour colour, text::TextForm typed) {
   std::string out;
   for (const StyledPiece& piece : text.pieces) {
     const bool styled = colour == Colour::on && piece.role != Role::plain;
     if (styled) out += start_sequence(piece.role);
-    if (piece.origin == Origin::typed) platform::append_shown(out, piece.text, typed);
+    if (piece.origin == Origin::typed) text::append_shown(out, piece.text, typed);
     else out += piece.text;
     if (styled) out += reset_sequence;
   }

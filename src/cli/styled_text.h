@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal_form.h"
+#include "text/terminal_form.h"
 
 namespace velto::cli {
 
@@ -41,6 +41,6 @@ struct StyledText {
 // With colour off, the text alone, without any escape sequence. Typed
 // pieces appear in the form `typed`.
 std::string render(const StyledText& text, Colour colour,
-                   platform::TextForm typed = platform::TextForm::as_sent);
+                   text::TextForm typed = text::TextForm::as_sent);
 
 }  // namespace velto::cli

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/arguments.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace velto::cli {
 
@@ -21,7 +21,7 @@ std::string usage_name_from(const std::vector<std::string>& arguments) {
     last = component;
     break;
   }
-  if (last.empty() || last == ".." || !platform::is_valid_utf8(last)) return std::string(program_name);
+  if (last.empty() || last == ".." || !text::is_valid_utf8(last)) return std::string(program_name);
   return std::string(last);
 }
 
@@ -51,7 +51,7 @@ std::string positional_display(const ArgumentSpec& argument) {
 std::string name_display(const ArgumentSpec& argument) {
   if (!argument.long_name.empty()) return "--" + std::string(argument.long_name);
   std::string text = "-";
-  platform::append_utf8(text, argument.short_name);
+  text::append_utf8(text, argument.short_name);
   return text;
 }
 

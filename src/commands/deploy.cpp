@@ -4,23 +4,24 @@
 
 #include "api/api_request.h"
 #include "api/project.h"
-#include "commands/deploy_wait.h"
+#include "commands/deployment_progress.h"
 #include "commands/deployment_request.h"
+#include "commands/project_argument.h"
 #include "commands/poll_interval.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto::commands {
 
-void deploy(Deploy command) {
+void deploy(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, command.project);
+  Json project = resolve_project(settings, cli::text(command, project_argument));
   std::string id = text_or_dash(project, "id");
 
   platform::write_stdout(deployment_started_line(request_deployment(settings, id)));
-  if (command.no_wait) return;
+  if (cli::present(command, no_wait_flag)) return;
 
   std::string address = project_address(project);
   std::string record_path = project_path(id, "deployment");

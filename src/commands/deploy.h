@@ -1,9 +1,15 @@
 #pragma once
 
-#include "cli/cli.h"
+#include "cli/command_table.h"
+#include "cli/parsed_command.h"
 
 namespace velto::commands {
 
-void deploy(Deploy command);
+inline constexpr cli::ArgumentSpec no_wait_flag{.id = "no_wait",
+                                                .kind = cli::ArgumentKind::flag,
+                                                .long_name = "no-wait",
+                                                .help = "Do not wait for the deployment to finish"};
+
+void deploy(const cli::ParsedCommand& command);
 
 }  // namespace velto::commands

@@ -5,9 +5,9 @@
 #include "api/json.h"
 #include "config/connection_settings.h"
 
-namespace velto {
+namespace velto::commands {
 
 // Asks the service to deploy the project with this "id"; yields its answer.
 Json request_deployment(const ConnectionSettings& settings, std::string_view id);
 
-}  // namespace velto
+}  // namespace velto::commands

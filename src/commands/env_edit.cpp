@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/unicode_space.h"
+#include "text/unicode_space.h"
 
-namespace velto {
+namespace velto::commands {
 
 namespace {
 
@@ -21,23 +21,23 @@ bool is_valid_variable_name(std::string_view name) {
   return !name.empty() && !is_ascii_digit(name.front()) && std::ranges::all_of(name, is_name_character);
 }
 
-std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair, platform::TextForm form) {
+std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair, text::TextForm form) {
   std::size_t equals = pair.find('=');
   if (equals == std::string_view::npos) {
     std::string message = "'";
-    platform::append_shown(message, pair, form);
+    text::append_shown(message, pair, form);
     message.append("' must look like KEY=value");
     return InvalidInput{std::move(message)};
   }
-  std::string name = trim_unicode_white_space(pair.substr(0, equals));
+  std::string name = text::trim_unicode_white_space(pair.substr(0, equals));
   if (!is_valid_variable_name(name)) {
-    return InvalidInput{"'" + platform::shown(name, form) + "' is not a valid variable name"};
+    return InvalidInput{"'" + text::shown(name, form) + "' is not a valid variable name"};
   }
   return EnvVar{std::move(name), std::string(pair.substr(equals + 1))};
 }
 
 std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs,
-                                                     platform::TextForm form) {
+                                                     text::TextForm form) {
   for (const std::string& pair : pairs) {
     auto parsed = parse_assignment(pair, form);
     if (auto* invalid = std::get_if<InvalidInput>(&parsed)) return std::move(*invalid);
@@ -53,4 +53,4 @@ EnvVars remove_variables(EnvVars vars, const std::vector<std::string>& keys) {
   return vars;
 }
 
-}  // namespace velto
+}  // namespace velto::commands

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "commands/env_vars.h"
-#include "platform/terminal_form.h"
+#include "text/terminal_form.h"
 
-namespace velto {
+namespace velto::commands {
 
 // Why the command line's variables cannot be applied, as the user is told.
 struct InvalidInput {
@@ -22,14 +22,14 @@ bool is_valid_variable_name(std::string_view name);
 // the value after it exactly as typed. `form` is how the message quotes what
 // was typed.
 std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair,
-                                                    platform::TextForm form = platform::TextForm::as_sent);
+                                                    text::TextForm form = text::TextForm::as_sent);
 
 // Applies every pair in order: each replaces all entries of its name and goes
 // to the end. Nothing is applied unless every pair is valid.
 std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs,
-                                                     platform::TextForm form = platform::TextForm::as_sent);
+                                                     text::TextForm form = text::TextForm::as_sent);
 
 // `vars` without the entries whose key is exactly one of `keys`.
 EnvVars remove_variables(EnvVars vars, const std::vector<std::string>& keys);
 
-}  // namespace velto
+}  // namespace velto::commands

@@ -2,7 +2,7 @@
 
 #include "api/api_request.h"
 
-namespace velto {
+namespace velto::commands {
 
 namespace {
 
@@ -40,4 +40,4 @@ void write_env_vars(const ConnectionSettings& settings, std::string_view id, con
   api_request(settings, "PUT", project_path(id, "env"), env_vars_to_json(vars));
 }
 
-}  // namespace velto
+}  // namespace velto::commands

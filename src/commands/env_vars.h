@@ -8,7 +8,7 @@
 #include "api/json.h"
 #include "config/connection_settings.h"
 
-namespace velto {
+namespace velto::commands {
 
 struct EnvVar {
   std::string key;
@@ -35,4 +35,4 @@ Json env_vars_to_json(const EnvVars& vars);
 std::optional<EnvVarList> read_env_vars(const ConnectionSettings& settings, std::string_view id);
 void write_env_vars(const ConnectionSettings& settings, std::string_view id, const EnvVars& vars);
 
-}  // namespace velto
+}  // namespace velto::commands

@@ -1,6 +1,6 @@
 #include "commands/log_response_reader.h"
 
-namespace velto {
+namespace velto::commands {
 
 namespace {
 
@@ -94,4 +94,4 @@ void LogResponseReader::number_value(std::string_view) { value(std::nullopt, std
 
 void LogResponseReader::literal_value(JsonLiteral literal) { value(std::nullopt, literal); }
 
-}  // namespace velto
+}  // namespace velto::commands

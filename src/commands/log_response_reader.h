@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "api/json_stream.h"
-#include "commands/log_follow.h"
+#include "commands/log_window.h"
 
-namespace velto {
+namespace velto::commands {
 
 // What one log response says, read as it arrives: the same as its parsed
 // document would give (a later member of the same name wins; a member that
@@ -43,4 +43,4 @@ class LogResponseReader final : public JsonEvents {
   Member member_ = Member::none;
 };
 
-}  // namespace velto
+}  // namespace velto::commands

@@ -1,18 +1,20 @@
 #include "commands/logs.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "api/api_request.h"
 #include "api/project.h"
-#include "commands/log_follow.h"
+#include "commands/log_window.h"
 #include "commands/poll_interval.h"
+#include "commands/project_argument.h"
 #include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
 #include "platform/http.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto::commands {
 
@@ -27,13 +29,27 @@ LogResponse request_log_response(const ConnectionSettings& settings, const std::
 
 }  // namespace
 
-void logs(Logs command) {
+cli::ArgumentSpec lines_option() {
+  static const std::string help = "Number of lines (" + std::to_string(fewest_log_lines) + " to " +
+                                  std::to_string(most_log_lines) + ")";
+  return {.id = "lines",
+          .kind = cli::ArgumentKind::option,
+          .short_name = U'l',
+          .long_name = "lines",
+          .placeholder = "LINES",
+          .value_type = cli::ValueType::unsigned32,
+          .count = cli::Count::one,
+          .default_value = "100",
+          .help = help};
+}
+
+void logs(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, command.project);
-  std::string path =
-      project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(log_window(command.lines)));
-  LogMode mode = command.follow ? LogMode::follow : LogMode::once;
-  const platform::TextForm form = platform::text_form(platform::Stream::standard_output);
+  Json project = resolve_project(settings, cli::text(command, project_argument));
+  const std::uint32_t lines = log_window(cli::number(command, lines_option()));
+  std::string path = project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(lines));
+  LogMode mode = cli::present(command, follow_flag) ? LogMode::follow : LogMode::once;
+  const text::TextForm form = platform::text_form(platform::Stream::standard_output);
 
   std::optional<LastLogLine> last;
   while (true) {

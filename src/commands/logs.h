@@ -1,9 +1,19 @@
 #pragma once
 
-#include "cli/cli.h"
+#include "cli/command_table.h"
+#include "cli/parsed_command.h"
 
 namespace velto::commands {
 
-void logs(Logs command);
+// Its help text is made from the log window's bounds.
+cli::ArgumentSpec lines_option();
+
+inline constexpr cli::ArgumentSpec follow_flag{.id = "follow",
+                                               .kind = cli::ArgumentKind::flag,
+                                               .short_name = U'f',
+                                               .long_name = "follow",
+                                               .help = "Keep watching for new lines"};
+
+void logs(const cli::ParsedCommand& command);
 
 }  // namespace velto::commands

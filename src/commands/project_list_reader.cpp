@@ -61,7 +61,7 @@ std::string_view take_text(const char*& p) {
 }  // namespace
 
 void ProjectListReader::write_table(const std::function<void(std::string_view)>& write,
-                                    platform::TextForm form) const {
+                                    text::TextForm form) const {
   if (!is_list_ || rows_ == 0) return write(no_projects_text);
   std::string piece;
   piece.reserve(piece_size + 1024);

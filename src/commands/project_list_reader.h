@@ -9,7 +9,7 @@
 
 #include "api/json_stream.h"
 #include "platform/large_buffer.h"
-#include "platform/terminal_form.h"
+#include "text/terminal_form.h"
 
 namespace velto::commands {
 
@@ -21,7 +21,7 @@ class ProjectListReader final : public JsonEvents {
   // the document is no array or an empty one. Meaningful once the parser
   // has accepted the whole document.
   void write_table(const std::function<void(std::string_view)>& write,
-                   platform::TextForm form = platform::TextForm::as_sent) const;
+                   text::TextForm form = text::TextForm::as_sent) const;
 
   void begin_array() override;
   void end_array() override;

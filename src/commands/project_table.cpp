@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "api/project.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace velto::commands {
 
@@ -24,15 +24,15 @@ struct Cell {
 };
 
 Cell cell(std::string_view text, std::size_t width) {
-  std::size_t count = platform::character_count(text);
+  std::size_t count = text::character_count(text);
   return {text, count < width ? width - count : 0};
 }
 
 // Only the name is cut, to its first characters.
 Cell name_cell(std::string_view name) {
-  std::size_t count = platform::character_count(name);
+  std::size_t count = text::character_count(name);
   if (count <= name_limit) return {name, name_width - count};
-  return {platform::first_characters(name, name_limit), name_width - name_limit};
+  return {text::first_characters(name, name_limit), name_width - name_limit};
 }
 
 char* put(char* out, std::string_view text) {
@@ -76,8 +76,8 @@ void append_project_table_heading(std::string& text) {
 }
 
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
-                        std::string_view type, std::string_view slug, TextForm form) {
-  if (form == TextForm::as_sent) {
+                        std::string_view type, std::string_view slug, text::TextForm form) {
+  if (form == text::TextForm::as_sent) {
     append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width),
                 address_before_slug, slug, address_after_slug);
     return;
@@ -85,17 +85,17 @@ void append_project_row(std::string& text, std::string_view name, std::string_vi
   // Reused from row to row, so a long table allocates them once.
   thread_local std::string shown[4];
   for (std::string& cell_text : shown) cell_text.clear();
-  const std::size_t name_count = platform::append_terminal_form(shown[0], name, name_limit);
-  const std::size_t status_count = platform::append_terminal_form(shown[1], status);
-  const std::size_t type_count = platform::append_terminal_form(shown[2], type);
-  platform::append_terminal_form(shown[3], slug);
+  const std::size_t name_count = text::append_terminal_form(shown[0], name, name_limit);
+  const std::size_t status_count = text::append_terminal_form(shown[1], status);
+  const std::size_t type_count = text::append_terminal_form(shown[2], type);
+  text::append_terminal_form(shown[3], slug);
   auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
   append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
               {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
 }
 
-std::string format_project_status(const Json& project, const Json& deployment, TextForm form) {
-  auto show = [form](std::string_view value) { return platform::shown(value, form); };
+std::string format_project_status(const Json& project, const Json& deployment, text::TextForm form) {
+  auto show = [form](std::string_view value) { return text::shown(value, form); };
   std::string text = show(text_or_dash(project, "name")) + "\n";
   text += "  address:   " + show(project_address(project)) + "\n";
   text += "  status:    " + show(text_or_dash(deployment, "status")) + "\n";

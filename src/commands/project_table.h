@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "platform/terminal_form.h"
+#include "text/terminal_form.h"
 
 namespace velto::commands {
 
 inline constexpr std::string_view no_projects_text = "No projects yet.\n";
 
-using platform::TextForm;
+using text::TextForm;
 
 // The lines of the project table: the heading, and one project's row from
 // the texts of its members ("-" for each that is missing or no string).
@@ -18,10 +18,10 @@ using platform::TextForm;
 // what fits its column without cutting an escape.
 void append_project_table_heading(std::string& text);
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
-                        std::string_view type, std::string_view slug, TextForm form = TextForm::as_sent);
+                        std::string_view type, std::string_view slug, text::TextForm form = text::TextForm::as_sent);
 
 // What `status` prints for a project record and its deployment record.
 std::string format_project_status(const Json& project, const Json& deployment,
-                                  TextForm form = TextForm::as_sent);
+                                  text::TextForm form = text::TextForm::as_sent);
 
 }  // namespace velto::commands

@@ -11,11 +11,11 @@
 #include "config/connection_settings.h"
 #include "platform/http.h"
 #include "platform/output.h"
-#include "platform/terminal_form.h"
+#include "platform/text_form.h"
 
 namespace velto::commands {
 
-void projects(Projects) {
+void projects(const cli::ParsedCommand&) {
   ConnectionSettings settings = connection_settings();
   // The list can hold 100,000 projects: the table is built as the body
   // arrives, with neither the whole body nor a tree of it in memory.
@@ -26,15 +26,6 @@ void projects(Projects) {
   }
   reader.write_table([](std::string_view piece) { platform::write_stdout(piece); },
                      platform::text_form(platform::Stream::standard_output));
-}
-
-void status(Status command) {
-  ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, command.project);
-  Json deployment = api_request(settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
-  // Printed only now, so a failed request leaves standard output empty.
-  platform::write_stdout(
-      format_project_status(project, deployment, platform::text_form(platform::Stream::standard_output)));
 }
 
 }  // namespace velto::commands

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "cli/cli.h"
+#include "cli/parsed_command.h"
 
 namespace velto::commands {
 
-void projects(Projects command);
-void status(Status command);
+void projects(const cli::ParsedCommand& command);
 
 }  // namespace velto::commands

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "failure_exit.h"
+#include "platform/failure_exit.h"
 #include "platform/file_exposure.h"
 #include "platform/files.h"
 
@@ -35,14 +35,14 @@ std::string exposure_message(const platform::ExposedPath& exposed) {
 std::filesystem::path config_path() {
   // Falling back to "." would put the token where the user never looks.
   if (std::optional<std::string> why = platform::config_folder_unavailable()) {
-    failure_exit("could not find the configuration folder: " + *why);
+    platform::failure_exit("could not find the configuration folder: " + *why);
   }
   return platform::user_config_folder() / "velto" / "config.json";
 }
 
 Config load_config() {
   const std::filesystem::path path = config_path();
-  if (auto exposed = platform::find_exposure(path)) failure_exit(exposure_message(*exposed));
+  if (auto exposed = platform::find_exposure(path)) platform::failure_exit(exposure_message(*exposed));
   const std::optional<std::string> content = platform::read_whole_file(path, max_config_bytes);
   if (!content) return {};
   return parse_config(*content);
@@ -51,7 +51,7 @@ Config load_config() {
 Config load_config_to_sign_out() {
   const std::filesystem::path path = config_path();
   if (auto exposed = platform::find_exposure(path)) {
-    if (exposed->kind == platform::ExposedPath::Kind::folder) failure_exit(exposure_message(*exposed));
+    if (exposed->kind == platform::ExposedPath::Kind::folder) platform::failure_exit(exposure_message(*exposed));
     return {};
   }
   return load_config();
@@ -61,7 +61,7 @@ void save_config(const Config& config) {
   // The file holds the access token: nobody but its owner may read it.
   const std::optional<platform::WriteError> error =
       platform::replace_file(config_path(), format_config(config));
-  if (error) failure_exit("could not save your login: " + describe(*error));
+  if (error) platform::failure_exit("could not save your login: " + describe(*error));
 }
 
 }  // namespace velto

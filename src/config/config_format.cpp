@@ -1,7 +1,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "platform/json_string.h"
+#include "text/json_string.h"
 
 namespace velto {
 
@@ -12,7 +12,7 @@ void append_value(std::string& out, const std::optional<std::string>& text) {
     out += "null";
     return;
   }
-  platform::append_json_string(out, *text);
+  text::append_json_string(out, *text);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "config/config.h"
-#include "platform/json_depth.h"
-#include "platform/utf8.h"
+#include "text/json_depth.h"
+#include "text/utf8.h"
 
 namespace velto {
 
@@ -80,7 +80,7 @@ class ConfigReader {
   }
 
   bool open(Shape shape) {
-    if (depth_ == platform::max_json_depth) return false;
+    if (depth_ == text::max_json_depth) return false;
     if (depth_ == 0) {
       shape_ = shape;
     } else if (std::optional<Field> field = next_field(); !field || *field != Field::other) {
@@ -111,7 +111,7 @@ Config parse_config(std::string_view content) {
   // byte for the end of the input, hiding whatever follows. Neither may stand
   // in a JSON text (a NUL only escaped, inside a string).
   if (content.starts_with("\xEF\xBB\xBF") || content.find('\0') != std::string_view::npos) return {};
-  if (!platform::is_valid_utf8(content)) return {};
+  if (!text::is_valid_utf8(content)) return {};
   ConfigReader reader;
   try {
     // Strict: the whole text must be one value; no comments. The reader

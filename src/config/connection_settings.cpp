@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "config/config.h"
-#include "failure_exit.h"
+#include "platform/failure_exit.h"
 #include "platform/environment.h"
-#include "platform/utf8.h"
+#include "text/utf8.h"
 
 namespace velto {
 
@@ -16,7 +16,7 @@ namespace {
 // value or the default serves instead of sending them.
 std::optional<std::string> environment_text(const char* name) {
   std::optional<std::string> value = platform::environment_variable(name);
-  if (value && !platform::is_valid_utf8(*value)) return std::nullopt;
+  if (value && !text::is_valid_utf8(*value)) return std::nullopt;
   return value;
 }
 
@@ -34,7 +34,7 @@ ConnectionSettings connection_settings() {
 
   std::optional<std::string> token = environment_token();
   if (!token) token = std::move(file.token);
-  if (!token) failure_exit("you are not signed in. Run: velto login");
+  if (!token) platform::failure_exit("you are not signed in. Run: velto login");
 
   while (!api_base.empty() && api_base.back() == '/') api_base.pop_back();
   return {std::move(api_base), std::move(*token)};

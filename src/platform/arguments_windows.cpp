@@ -2,7 +2,7 @@
 
 #include "platform/arguments.h"
 #include "platform/command_line_split.h"
-#include "platform/utf16.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 
@@ -34,7 +34,7 @@ std::vector<std::string> command_line_words(const wchar_t* command_line) {
   if (split.empty()) split.push_back(own_file_name());
   std::vector<std::string> words;
   words.reserve(split.size());
-  for (const std::u16string& word : split) words.push_back(utf8_from_utf16(word));
+  for (const std::u16string& word : split) words.push_back(text::utf8_from_utf16(word));
   return words;
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "platform/environment.h"
-#include "platform/utf16.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 
 std::optional<std::string> environment_variable(const char* name) {
-  std::u16string wide_name = utf16_from_utf8(name);
+  std::u16string wide_name = text::utf16_from_utf8(name);
   auto* wide = reinterpret_cast<const wchar_t*>(wide_name.c_str());
   std::u16string value;
   // The value may change between the two calls; the size is asked again then.
@@ -28,8 +28,8 @@ std::optional<std::string> environment_variable(const char* name) {
     }
   }
   // A value that is not valid Unicode counts as not set.
-  if (!is_valid_utf16(value)) return std::nullopt;
-  return utf8_from_utf16(value);
+  if (!text::is_valid_utf16(value)) return std::nullopt;
+  return text::utf8_from_utf16(value);
 }
 
 }  // namespace velto::platform

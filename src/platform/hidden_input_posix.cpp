@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/hidden_input.h"
-#include "platform/line_editor.h"
+#include "text/line_editor.h"
 
 namespace velto::platform {
 
@@ -83,12 +83,12 @@ class HiddenTerminal {
 }  // namespace
 
 std::optional<std::string> read_hidden_line() {
-  LineState state = LineState::reading;
-  LineEditor editor;
+  text::LineState state = text::LineState::reading;
+  text::LineEditor editor;
   {
     HiddenTerminal terminal;
     if (!terminal.hide_input()) return std::nullopt;
-    while (state == LineState::reading) {
+    while (state == text::LineState::reading) {
       std::uint8_t byte = 0;
       ByteRead read = terminal.read_byte(byte);
       if (read == ByteRead::failed) return std::nullopt;
@@ -97,16 +97,16 @@ std::optional<std::string> read_hidden_line() {
         break;
       }
       state = editor.feed_utf8_byte(byte);
-      if (state == LineState::complete || state == LineState::interrupted) {
+      if (state == text::LineState::complete || state == text::LineState::interrupted) {
         terminal.write_line_feed();
       }
     }
   }  // the terminal is back in its own modes from here on
 
   switch (state) {
-    case LineState::complete:
+    case text::LineState::complete:
       return editor.text();
-    case LineState::interrupted:
+    case text::LineState::interrupted:
       // The key was read as a byte, so deliver its interrupt now. The
       // disposition is left as inherited: a parent that chose to ignore
       // interrupts gets a failed read instead of a dead process.

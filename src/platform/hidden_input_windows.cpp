@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "platform/hidden_input.h"
-#include "platform/line_editor.h"
-#include "platform/utf8.h"
+#include "text/line_editor.h"
+#include "text/utf8.h"
 
 namespace velto::platform {
 
@@ -86,12 +86,12 @@ class Utf16Decoder {
         output.characters[output.count++] = 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00);
         return output;
       }
-      output.characters[output.count++] = replacement_character;
+      output.characters[output.count++] = text::replacement_character;
     }
     if (u >= 0xD800 && u <= 0xDBFF) {
       high_ = u;
     } else if (u >= 0xDC00 && u <= 0xDFFF) {
-      output.characters[output.count++] = replacement_character;
+      output.characters[output.count++] = text::replacement_character;
     } else {
       output.characters[output.count++] = u;
     }
@@ -107,29 +107,29 @@ class Utf16Decoder {
 }  // namespace
 
 std::optional<std::string> read_hidden_line() {
-  LineState state = LineState::reading;
-  LineEditor editor;
+  text::LineState state = text::LineState::reading;
+  text::LineEditor editor;
   {
     HiddenConsole console;
     if (!console.hide_input()) return std::nullopt;
     Utf16Decoder decoder;
-    while (state == LineState::reading) {
+    while (state == text::LineState::reading) {
       wchar_t unit = 0;
       HiddenConsole::UnitRead read = console.read_unit(unit);
       if (read == HiddenConsole::UnitRead::failed) return std::nullopt;
       if (read == HiddenConsole::UnitRead::end_of_input) {
-        if (decoder.has_pending()) editor.feed(replacement_character);
+        if (decoder.has_pending()) editor.feed(text::replacement_character);
         state = editor.end_of_input();
         break;
       }
       Utf16Decoder::Output decoded = decoder.feed(unit);
-      for (int i = 0; i < decoded.count && state == LineState::reading; ++i) {
+      for (int i = 0; i < decoded.count && state == text::LineState::reading; ++i) {
         state = editor.feed(decoded.characters[i]);
       }
-      if (state == LineState::complete || state == LineState::interrupted) {
+      if (state == text::LineState::complete || state == text::LineState::interrupted) {
         console.write_line_feed();
       }
-      if (state == LineState::interrupted) {
+      if (state == text::LineState::interrupted) {
         // The modes must be back before the interrupt ends the process.
         console.restore();
         ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
@@ -137,7 +137,7 @@ std::optional<std::string> read_hidden_line() {
     }
   }
 
-  if (state == LineState::complete) return editor.text();
+  if (state == text::LineState::complete) return editor.text();
   return std::nullopt;
 }
 

@@ -10,8 +10,8 @@
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
-#include "platform/http_checks.h"
-#include "platform/redirect.h"
+#include "http/http_checks.h"
+#include "http/redirect.h"
 #include "platform/root_lookup.h"
 
 namespace velto::platform {
@@ -26,7 +26,7 @@ struct ResponseHead {
   std::string location;
 };
 
-bool follows_on(const ResponseHead& head) { return is_redirect(head.status) && !head.location.empty(); }
+bool follows_on(const ResponseHead& head) { return http::is_redirect(head.status) && !head.location.empty(); }
 
 struct Transfer {
   std::string body;
@@ -79,7 +79,7 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
     head.complete = true;
     // A redirect's own body is not wanted: the transfer ends here.
     if (follows_on(head)) return 0;
-  } else if (starts_with_ignoring_case(line, "location:")) {
+  } else if (http::starts_with_ignoring_case(line, "location:")) {
     line.remove_prefix(9);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t')) {
@@ -100,7 +100,7 @@ HttpFailure unsendable(const HttpRequest& request) {
   if (request.url.find("://") == std::string::npos || request.url.find('\0') != std::string::npos) {
     return no_response("URL using bad/illegal format or missing URL");
   }
-  if (!is_absolute_http_url(request.url)) return no_response("Unsupported protocol");
+  if (!http::is_absolute_http_url(request.url)) return no_response("Unsupported protocol");
   return no_response("the request holds a character that cannot be sent");
 }
 
@@ -260,7 +260,7 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
   easy.set(CURLOPT_URL, hop.url.c_str());
   // A hop that starts on TLS is never redirected to plain text.
-  allow_only_http(easy, curl.abilities, is_https(hop.url));
+  allow_only_http(easy, curl.abilities, http::is_https(hop.url));
   easy.set(CURLOPT_NOSIGNAL, 1L);
   easy.set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
   easy.set(CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);
@@ -294,7 +294,7 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
 
   bool headers_built = true;
   for (const HttpHeader& header : request.headers) {
-    if (!header_goes_along(header, hop.authorization, hop.body != nullptr)) continue;
+    if (!http::header_goes_along(header, hop.authorization, hop.body != nullptr)) continue;
     headers_built = headers_built && easy.add_header(header.name + ": " + header.value);
   }
   // A large body would otherwise wait for "100 Continue" first.
@@ -331,8 +331,8 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
 }  // namespace
 
 HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!is_sendable(request)) return unsendable(request);
-  const std::optional<Origin> first_origin = origin_of(request.url);
+  if (!http::is_sendable(request)) return unsendable(request);
+  const std::optional<http::Origin> first_origin = http::origin_of(request.url);
   if (!first_origin) return no_response("URL using bad/illegal format or missing URL");
 
   const CurlLoad& load = curl_library();
@@ -361,16 +361,16 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     const Redirect& redirect = std::get<Redirect>(outcome);
     hops.back().status = redirect.status;
     if (redirects == request.max_redirects) return failed(no_response("too many redirects"));
-    std::string next = resolve_location(hop.url, redirect.location);
-    std::string method = redirected_method(redirect.status, hop.method);
-    if (std::optional<std::string> refusal = redirect_refusal(request, next)) {
+    std::string next = http::resolve_location(hop.url, redirect.location);
+    std::string method = http::redirected_method(redirect.status, hop.method);
+    if (std::optional<std::string> refusal = http::redirect_refusal(request, next)) {
       hops.push_back({method, next, 0, false});
       return failed(no_response(std::move(*refusal)));
     }
     if (method != hop.method) hop.body = nullptr;
     hop.method = std::move(method);
     // The token goes to the server it was meant for only.
-    hop.authorization = *origin_of(next) == *first_origin;
+    hop.authorization = *http::origin_of(next) == *first_origin;
     hop.url = std::move(next);
   }
 }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "platform/http_checks.h"
+#include "http/http_checks.h"
 #include "platform/http_libraries_windows.h"
-#include "platform/redirect.h"
+#include "http/redirect.h"
 #include "platform/server_certificate_windows.h"
 #include "platform/system_message_windows.h"
-#include "platform/utf16.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 
@@ -41,7 +41,7 @@ class Deadline {
 };
 
 std::wstring wide(std::string_view utf8) {
-  std::u16string text = utf16_from_utf8(utf8);
+  std::u16string text = text::utf16_from_utf8(utf8);
   return std::wstring(text.begin(), text.end());
 }
 
@@ -100,7 +100,7 @@ std::set<std::string>& answered_servers() {
   return servers;
 }
 
-std::string server_key(const Origin& origin) {
+std::string server_key(const http::Origin& origin) {
   return origin.scheme + "://" + origin.host + ":" + std::to_string(origin.port);
 }
 
@@ -108,7 +108,7 @@ std::string server_key(const Origin& origin) {
 struct Hop {
   std::string method;
   std::string url;
-  Origin origin;
+  http::Origin origin;
   const std::string* body = nullptr;
   bool authorization = true;
 };
@@ -161,7 +161,7 @@ bool set_timeout(HINTERNET request, DWORD option, int milliseconds) {
 std::wstring header_block(const HttpRequest& request, const Hop& hop) {
   std::string block;
   for (const HttpHeader& header : request.headers) {
-    if (header_goes_along(header, hop.authorization, hop.body != nullptr)) {
+    if (http::header_goes_along(header, hop.authorization, hop.body != nullptr)) {
       block += header.name + ": " + header.value + "\r\n";
     }
   }
@@ -179,7 +179,7 @@ std::optional<std::string> query_location(HINTERNET request) {
     return std::nullopt;
   }
   value.resize(size / sizeof(wchar_t));
-  return utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()));
+  return text::utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(value.data()), value.size()));
 }
 
 // The body's length as the answer declares it: none for a chunked body,
@@ -340,7 +340,7 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   exchange.outcome = Exchange::Outcome::answered;
   exchange.status = static_cast<long>(status);
   answered_servers().insert(server_key(hop.origin));
-  if (is_redirect(exchange.status)) {
+  if (http::is_redirect(exchange.status)) {
     if (std::optional<std::string> location = query_location(request.get()); location && !location->empty()) {
       exchange.location = *location;
       return exchange;  // the redirect's own body is not wanted
@@ -363,8 +363,8 @@ Exchange exchange(const HttpRequest& http, const Hop& hop, const Deadline& deadl
 }  // namespace
 
 HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!is_sendable(request)) return no_response("the request cannot be sent as it is");
-  std::optional<Origin> first_origin = origin_of(request.url);
+  if (!http::is_sendable(request)) return no_response("the request cannot be sent as it is");
+  std::optional<http::Origin> first_origin = http::origin_of(request.url);
   if (!first_origin) return no_response("the URL cannot be parsed");
   const HttpLibrariesLoad& libraries = http_libraries();
   if (!libraries.libraries) {
@@ -397,15 +397,15 @@ HttpOutcome send_http_request(const HttpRequest& request) {
                           std::move(result.detail), std::move(hops)};
     }
     if (redirects == request.max_redirects) return failed("too many redirects");
-    std::string next = resolve_location(hop.url, result.location);
-    std::string method = redirected_method(result.status, hop.method);
-    if (std::optional<std::string> refusal = redirect_refusal(request, next)) {
+    std::string next = http::resolve_location(hop.url, result.location);
+    std::string method = http::redirected_method(result.status, hop.method);
+    if (std::optional<std::string> refusal = http::redirect_refusal(request, next)) {
       hops.push_back({method, next, 0, false});
       return failed(std::move(*refusal));
     }
     if (method != hop.method) hop.body = nullptr;
     hop.method = std::move(method);
-    hop.origin = *origin_of(next);
+    hop.origin = *http::origin_of(next);
     hop.url = std::move(next);
     // The token goes to the server it was meant for only.
     hop.authorization = hop.origin == *first_origin;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/output.h"
-#include "platform/process.h"
 
 namespace velto::platform {
 

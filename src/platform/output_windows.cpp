@@ -3,10 +3,9 @@
 #include <string>
 
 #include "platform/output.h"
-#include "platform/process.h"
 #include "platform/system_message_windows.h"
-#include "platform/utf16.h"
-#include "platform/utf8.h"
+#include "text/utf16.h"
+#include "text/utf8.h"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -60,7 +59,7 @@ bool write_bytes(HANDLE handle, std::string_view text) {
 
 // A console shows characters, not bytes: UTF-8 goes to it as UTF-16.
 bool write_console(HANDLE handle, std::string_view text) {
-  std::u16string wide = utf16_from_utf8(text);
+  std::u16string wide = text::utf16_from_utf8(text);
   std::u16string_view rest = wide;
   while (!rest.empty()) {
     DWORD written = 0;
@@ -99,7 +98,7 @@ std::size_t complete_length(std::string_view text) {
   for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
     auto byte = static_cast<unsigned char>(text[text.size() - back]);
     if ((byte & 0xC0) != 0x80) {
-      std::optional<Utf8Lead> lead = utf8_lead(byte);
+      std::optional<text::Utf8Lead> lead = text::utf8_lead(byte);
       if (lead && static_cast<std::size_t>(lead->continuations) >= back) end = text.size() - back;
       break;
     }

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/utf16.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 
@@ -14,7 +14,7 @@ std::string system_message(DWORD code, HMODULE module) {
       ::FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (buffer != nullptr) {
-    text = utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
+    text = text::utf8_from_utf16(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), length));
     ::LocalFree(buffer);
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();

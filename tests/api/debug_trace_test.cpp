@@ -93,10 +93,10 @@ TEST(TraceOnTerminal, ShowsTheServersTextEscaped) {
   ExchangeRecord record{"GET", "http://a/x", std::chrono::milliseconds(7), 0, false};
   const platform::HttpOutcome outcome =
       failure({hop("GET", "http://a/x", 302), hop("GET", "http://a/\x1b]0;t\x07", 0)});
-  EXPECT_EQ(trace_lines(record, outcome, platform::TextForm::escaped),
+  EXPECT_EQ(trace_lines(record, outcome, text::TextForm::escaped),
             "debug: GET http://a/x -> 302\ndebug: GET http://a/\\e]0;t\\x07 -> no response, 7 ms\n");
   EXPECT_EQ(trace_lines(record, outcome), "debug: GET http://a/x -> 302\ndebug: GET http://a/\x1b]0;t\x07 -> no response, 7 ms\n");
-  EXPECT_EQ(cause_line("host \x1b[2J", platform::TextForm::escaped), "debug: cause: host \\e[2J\n");
+  EXPECT_EQ(cause_line("host \x1b[2J", text::TextForm::escaped), "debug: cause: host \\e[2J\n");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "api/json.h"
-#include "platform/json_depth.h"
+#include "text/json_depth.h"
 #include "support/json_trace.h"
 
 namespace velto {
@@ -30,7 +30,7 @@ Reading read_byte_by_byte(std::string_view document) {
 // the input.
 bool strict_library_accepts(std::string_view document) {
   return !document.starts_with("\xEF\xBB\xBF") && document.find('\0') == std::string_view::npos &&
-         Json::accept(document) && test::nesting_depth(document) <= platform::max_json_depth;
+         Json::accept(document) && test::nesting_depth(document) <= text::max_json_depth;
 }
 
 struct ValidityCase {
@@ -72,15 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{"top_level_number", "42", true},
         ValidityCase{"top_level_string", R"("x")", true},
         ValidityCase{"deep", std::string(300, '[') + std::string(300, ']'), true},
-        ValidityCase{"as_deep_as_allowed", std::string(platform::max_json_depth, '[') +
-                                               std::string(platform::max_json_depth, ']'), true},
-        ValidityCase{"one_level_too_deep", std::string(platform::max_json_depth + 1, '[') +
-                                               std::string(platform::max_json_depth + 1, ']'), false},
+        ValidityCase{"as_deep_as_allowed", std::string(text::max_json_depth, '[') +
+                                               std::string(text::max_json_depth, ']'), true},
+        ValidityCase{"one_level_too_deep", std::string(text::max_json_depth + 1, '[') +
+                                               std::string(text::max_json_depth + 1, ']'), false},
         ValidityCase{"too_deep_in_objects",
                      [] {
                        std::string text;
-                       for (std::size_t i = 0; i <= platform::max_json_depth; ++i) text += R"({"a":)";
-                       return text + "1" + std::string(platform::max_json_depth + 1, '}');
+                       for (std::size_t i = 0; i <= text::max_json_depth; ++i) text += R"({"a":)";
+                       return text + "1" + std::string(text::max_json_depth + 1, '}');
                      }(),
                      false},
         ValidityCase{"escapes", R"(["\"\\\/\b\f\n\r\t","\u00e9\u00C9","\ud83d\ude00","\u0000"])", true},

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/json.h"
-#include "platform/json_depth.h"
+#include "text/json_depth.h"
 
 namespace velto {
 namespace {
@@ -82,7 +82,7 @@ std::string nested(std::size_t levels) {
 
 // As deep as allowed is a value; one level more, or a million, is no document.
 TEST(TreeFromEvents, NestingIsLimited) {
-  constexpr std::size_t levels = platform::max_json_depth;
+  constexpr std::size_t levels = text::max_json_depth;
   Json tree = parse_json_document(nested(levels));
   std::size_t depth = 0;
   const Json* value = &tree;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/json_stream.h"
-#include "platform/json_depth.h"
+#include "text/json_depth.h"
 #include "support/json_trace.h"
 
 namespace velto {
@@ -96,7 +96,7 @@ TEST(ProjectChoice, KeepsOnlyTheTextsTheCommandsRead) {
 
 // A value nested as deep as allowed in a record is neither copied nor held.
 TEST(ProjectChoice, ReadsPastADeepRecord) {
-  const std::size_t depth = platform::max_json_depth - 2;  // inside the list and a record
+  const std::size_t depth = text::max_json_depth - 2;  // inside the list and a record
   std::string deep = std::string(depth, '[') + std::string(depth, ']');
   std::string body = R"([{"id":"a","deep":)" + deep + R"(},{"id":"p1","slug":"shop","name":"Shop","deep":)" +
                      deep + R"(,"after":"x"},{"id":"z"}])";

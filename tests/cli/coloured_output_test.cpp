@@ -99,10 +99,10 @@ TEST(ColouredEnding, FollowsTheChoiceOfItsStream) {
 // Words the user typed appear in the form of their stream; the styles stay.
 TEST(ColouredEnding, ShowsTypedWordsInTheFormOfTheirStream) {
   const ColourChoice both{Colour::on, Colour::on};
-  const TypedForms escaped_errors{platform::TextForm::as_sent, platform::TextForm::escaped};
+  const TypedForms escaped_errors{text::TextForm::as_sent, text::TextForm::escaped};
   auto text = [&](std::vector<std::string> words) {
     words.insert(words.begin(), "velto");
-    return std::get<Ending>(parse_arguments(words, both, escaped_errors)).text;
+    return std::get<Ending>(parse_arguments(commands::command_tree(), words, both, escaped_errors)).text;
   };
   EXPECT_EQ(text({"\x1b]0;x\x07"}), E + "error:" + R + " unrecognized subcommand '" + Y + "\\e]0;x\\x07" + R +
                                          "'\n\n" + H + "Usage:" + R + " " + B + "velto" + R + " <COMMAND>" + more);
@@ -113,9 +113,10 @@ TEST(ColouredEnding, ShowsTypedWordsInTheFormOfTheirStream) {
   const std::string value = text({"logs", "app", "--lines=\r9"});
   EXPECT_NE(value.find("'" + Y + "\\r9" + R + "'"), std::string::npos) << value;
   // Standard output keeps the words as typed.
-  const TypedForms escaped_output{platform::TextForm::escaped, platform::TextForm::as_sent};
-  EXPECT_NE(std::get<Ending>(parse_arguments({"velto", "\x1b]0;x"}, both, escaped_output)).text.find("\x1b]0;x"),
-            std::string::npos);
+  const TypedForms escaped_output{text::TextForm::escaped, text::TextForm::as_sent};
+  const auto ending = std::get<Ending>(parse_arguments(commands::command_tree(), {"velto", "\x1b]0;x"}, both,
+                                                       escaped_output));
+  EXPECT_NE(ending.text.find("\x1b]0;x"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "cli/command_table.h"
+#include "commands/command_tree.h"
 
 namespace velto::cli {
 namespace {
@@ -37,8 +38,11 @@ void check_level(const CommandSpec& command, const std::string& path) {
     EXPECT_TRUE(names.insert(subcommand.name).second) << subcommand.name;
     check_level(subcommand, path + " " + std::string(subcommand.name));
   }
+  // A command that is run has its handler in its row; `help` is the parser's own.
+  if (command.subcommands.empty()) EXPECT_EQ(command.run == nullptr, command.is_help);
   if (!command.subcommands.empty()) {
-    EXPECT_EQ(command.subcommands.back().id, CommandId::help);
+    EXPECT_TRUE(command.subcommands.back().is_help);
+    EXPECT_EQ(command.run, nullptr);
     // Every plain word at such a level names a subcommand.
     for (const ArgumentSpec& argument : command.arguments) {
       EXPECT_NE(argument.kind, ArgumentKind::positional) << argument.id;
@@ -46,7 +50,7 @@ void check_level(const CommandSpec& command, const std::string& path) {
   }
 }
 
-TEST(CommandTable, EveryLevelIsConsistent) { check_level(command_tree(), "velto"); }
+TEST(CommandTable, EveryLevelIsConsistent) { check_level(commands::command_tree(), "velto"); }
 
 }  // namespace
 }  // namespace velto::cli

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HelpRequest, VersionOnlyAtTheRoot) {
   EXPECT_EQ(describe(parse({"-V"})), "stdout status 0:\nvelto 0.1.0\n");
   EXPECT_EQ(describe(parse({"--version", "deploy"})), "stdout status 0:\nvelto 0.1.0\n");
-  EXPECT_EQ(describe(parse_arguments({"/opt/bin/other-name", "-V"}, {})),
+  EXPECT_EQ(describe(parse_arguments(commands::command_tree(), {"/opt/bin/other-name", "-V"}, {})),
             "stdout status 0:\nvelto 0.1.0\n");
   EXPECT_TRUE(describe(parse({"env", "-V"})).starts_with("stderr status 2:\nerror: unexpected"));
 }
@@ -59,7 +59,8 @@ TEST(HelpRequest, MissingCommandShowsThePageOnStandardError) {
 }
 
 TEST(HelpRequest, UsageNameComesFromTheInvocationPath) {
-  const auto ending = std::get<Ending>(parse_arguments({"/usr/local/bin/vt.exe", "env", "set"}, {}));
+  const auto ending =
+      std::get<Ending>(parse_arguments(commands::command_tree(), {"/usr/local/bin/vt.exe", "env", "set"}, {}));
   EXPECT_EQ(ending.text,
             "error: the following required arguments were not provided:\n"
             "  <PROJECT>\n  <PAIRS>...\n\n"
@@ -68,7 +69,7 @@ TEST(HelpRequest, UsageNameComesFromTheInvocationPath) {
 }
 
 TEST(HelpRequest, AnEmptyArgumentListIsTheRootWithoutCommand) {
-  const auto ending = std::get<Ending>(parse_arguments({}, {}));
+  const auto ending = std::get<Ending>(parse_arguments(commands::command_tree(), {}, {}));
   EXPECT_EQ(ending.status, 2);
   EXPECT_TRUE(ending.text.find("Usage: velto <COMMAND>\n") != std::string::npos);
 }

@@ -1,68 +1,63 @@
 #pragma once
 
 #include <string>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "cli/parse_arguments.h"
+#include "cli/parsed_command.h"
+#include "commands/command_tree.h"
 
 namespace velto::cli::test {
 
-// A parsed command as one line of text, so tables can state what they expect.
-inline std::string describe(const Cli& cli) {
-  auto list = [](const std::vector<std::string>& values) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + values[i];
-    return text + "]";
-  };
-  auto flag = [](bool value) { return value ? std::string("true") : std::string("false"); };
-  return std::visit(
-      [&](const auto& command) -> std::string {
-        using T = std::decay_t<decltype(command)>;
-        if constexpr (std::is_same_v<T, Login>) {
-          return "login token=" + (command.token ? "'" + *command.token + "'" : std::string("-"));
-        } else if constexpr (std::is_same_v<T, Logout>) {
-          return "logout";
-        } else if constexpr (std::is_same_v<T, Whoami>) {
-          return "whoami";
-        } else if constexpr (std::is_same_v<T, Projects>) {
-          return "projects";
-        } else if constexpr (std::is_same_v<T, Status>) {
-          return "status project=" + command.project;
-        } else if constexpr (std::is_same_v<T, Deploy>) {
-          return "deploy project=" + command.project + " no_wait=" + flag(command.no_wait);
-        } else if constexpr (std::is_same_v<T, Logs>) {
-          return "logs project=" + command.project + " lines=" + std::to_string(command.lines) +
-                 " follow=" + flag(command.follow);
-        } else {
-          return std::visit(
-              [&](const auto& env) -> std::string {
-                using E = std::decay_t<decltype(env)>;
-                if constexpr (std::is_same_v<E, List>) {
-                  return "env list project=" + env.project;
-                } else if constexpr (std::is_same_v<E, Set>) {
-                  return "env set project=" + env.project + " pairs=" + list(env.pairs) +
-                         " deploy=" + flag(env.deploy);
-                } else {
-                  return "env unset project=" + env.project + " keys=" + list(env.keys) +
-                         " deploy=" + flag(env.deploy);
-                }
-              },
-              command.command);
-        }
-      },
-      cli.command);
+// The words that lead from `level` to `chosen`, "" when it is not below it.
+inline bool path_to(const CommandSpec& level, const CommandSpec* chosen, std::string& path) {
+  for (const CommandSpec& subcommand : level.subcommands) {
+    std::string below = path + std::string(subcommand.name) + " ";
+    if (&subcommand == chosen || path_to(subcommand, chosen, below)) {
+      path = std::move(below);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A parsed command as one line of text, so tables can state what they expect:
+// its words, then each argument in table order as id=value; a value given
+// by name is quoted ('-' when absent), several values are listed in [].
+inline std::string describe(const ParsedCommand& parsed) {
+  std::string path;
+  path_to(commands::command_tree(), parsed.command, path);
+  std::string text = path.substr(0, path.size() - 1);
+  for (const ArgumentSpec& argument : parsed.command->arguments) {
+    if (argument.kind == ArgumentKind::help) continue;
+    const GivenArgument* given = find_given(parsed, argument.id);
+    text += " " + std::string(argument.id) + "=";
+    if (argument.kind == ArgumentKind::flag) {
+      text += given ? "true" : "false";
+    } else if (argument.value_type == ValueType::unsigned32) {
+      text += given && given->number ? std::to_string(*given->number) : "-";
+    } else if (argument.count == Count::one_or_more) {
+      text += "[";
+      for (std::size_t i = 0; given && i < given->values.size(); ++i) text += (i ? "," : "") + given->values[i];
+      text += "]";
+    } else if (argument.kind == ArgumentKind::option) {
+      text += given && !given->values.empty() ? "'" + given->values.front() + "'" : "-";
+    } else {
+      text += given && !given->values.empty() ? given->values.front() : "";
+    }
+  }
+  return text;
 }
 
 // The arguments after the invocation path "velto".
 inline ParseOutcome parse(std::vector<std::string> words, ColourChoice colours = {}) {
   words.insert(words.begin(), "velto");
-  return parse_arguments(words, colours);
+  return parse_arguments(commands::command_tree(), words, colours);
 }
 
 inline std::string describe(const ParseOutcome& outcome) {
-  if (const Cli* cli = std::get_if<Cli>(&outcome)) return describe(*cli);
+  if (const auto* parsed = std::get_if<ParsedCommand>(&outcome)) return describe(*parsed);
   const Ending& ending = std::get<Ending>(outcome);
   return std::string(ending.stream == platform::Stream::standard_output ? "stdout" : "stderr") +
          " status " + std::to_string(ending.status) + ":\n" + ending.text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "commands/env.h"
 #include "parse_outcome_text.h"
 
 namespace velto::cli::test {
@@ -11,7 +12,7 @@ namespace {
 // Whatever the words, a run ends in a command, a page or a report: never a
 // crash, and every ending is well formed.
 void expect_well_formed(const std::vector<std::string>& arguments) {
-  ParseOutcome outcome = parse_arguments(arguments, {});
+  ParseOutcome outcome = parse_arguments(commands::command_tree(), arguments, {});
   const Ending* ending = std::get_if<Ending>(&outcome);
   if (ending == nullptr) return;
   std::vector<std::string> shortened;
@@ -67,11 +68,11 @@ TEST(RandomLines, LongAndManyWords) {
 
   std::vector<std::string> many = {"velto", "env", "set", "app"};
   for (int i = 0; i < 5000; ++i) many.push_back("K" + std::to_string(i) + "=v");
-  ParseOutcome outcome = parse_arguments(many, {});
-  ASSERT_TRUE(std::holds_alternative<Cli>(outcome));
-  const auto& set = std::get<Set>(std::get<Env>(std::get<Cli>(outcome).command).command);
-  EXPECT_EQ(set.pairs.size(), 5000u);
-  EXPECT_EQ(set.pairs.back(), "K4999=v");
+  ParseOutcome outcome = parse_arguments(commands::command_tree(), many, {});
+  ASSERT_TRUE(std::holds_alternative<ParsedCommand>(outcome));
+  const std::vector<std::string> pairs = texts(std::get<ParsedCommand>(outcome), commands::pairs_argument);
+  EXPECT_EQ(pairs.size(), 5000u);
+  EXPECT_EQ(pairs.back(), "K4999=v");
 
   many.push_back("--deploy");
   many.push_back("--bogus");

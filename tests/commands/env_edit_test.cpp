@@ -6,7 +6,7 @@
 
 #include "commands/env_edit.h"
 
-namespace velto {
+namespace velto::commands {
 namespace {
 
 struct PairCase {
@@ -104,7 +104,7 @@ TEST(EnvAssignVariables, BadPairAfterAGoodOneFailsTheWhole) {
 TEST(EnvAssignVariables, QuotesTypedTextInTheGivenForm) {
   for (auto [pair, message] : {std::pair{"A\x1b]0;x", "'A\\e]0;x' must look like KEY=value"},
                                std::pair{"\x1b[2J=1", "'\\e[2J' is not a valid variable name"}}) {
-    auto result = assign_variables({}, {pair}, platform::TextForm::escaped);
+    auto result = assign_variables({}, {pair}, text::TextForm::escaped);
     ASSERT_TRUE(std::holds_alternative<InvalidInput>(result)) << pair;
     EXPECT_EQ(std::get<InvalidInput>(result).message, message);
   }
@@ -143,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RemoveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::commands

@@ -5,7 +5,7 @@
 
 #include "commands/env_vars.h"
 
-namespace velto {
+namespace velto::commands {
 namespace {
 
 struct ReadCase {
@@ -56,4 +56,4 @@ TEST(EnvVarsToJson, WritesKeyThenValueInListOrder) {
 TEST(EnvVarsToJson, EmptyListIsAnEmptyArray) { EXPECT_EQ(env_vars_to_json({}).dump(), R"({"vars":[]})"); }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::commands

@@ -120,7 +120,7 @@ class EscapedNameColumn : public testing::TestWithParam<NameCase> {};
 TEST_P(EscapedNameColumn, CutsAndPadsWhatIsShown) {
   const NameCase& c = GetParam();
   std::string text;
-  append_project_row(text, c.project_name, "live", "web", "s", TextForm::escaped);
+  append_project_row(text, c.project_name, "live", "web", "s", text::TextForm::escaped);
   EXPECT_EQ(text, c.shown + spaces(c.padding) + " " + live_web_row_end);
 }
 
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProjectList, EscapedCellsPushByWhatIsShown) {
   std::string text;
-  append_project_row(text, "n", "up\r", "a\x9b", "s\x1b", TextForm::escaped);
+  append_project_row(text, "n", "up\r", "a\x9b", "s\x1b", text::TextForm::escaped);
   EXPECT_EQ(text, "n" + spaces(27) + " up\\r" + spaces(8) + " a\\x9b" + spaces(5) + " https://s\\e.veltohub.app\n");
 }
 

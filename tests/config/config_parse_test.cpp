@@ -4,7 +4,7 @@
 
 #include "config/config.h"
 #include "config/config_test_printing.h"
-#include "platform/json_depth.h"
+#include "text/json_depth.h"
 
 namespace velto {
 namespace {
@@ -21,7 +21,7 @@ const Config empty_record{};
 Config token_only(std::string token) { return {std::nullopt, std::move(token)}; }
 
 // Inside the file's object, this many arrays nest as deep as allowed.
-constexpr int allowed_depth = static_cast<int>(platform::max_json_depth) - 1;
+constexpr int allowed_depth = static_cast<int>(text::max_json_depth) - 1;
 
 std::string nested_arrays(int depth) {
   return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command_table.h"
+#include "commands/command_tree.h"
 #include "cli/usage.h"
 #include "sim/options.h"
 #include "install/install_tools.h"
@@ -58,7 +59,7 @@ void expect_commands_named(const cli::CommandSpec& command, const std::string& u
 
 TEST(VeltoManPage, NamesEveryCommandAndOptionOfTheTable) {
   const std::string page = rendered(docs_dir / "velto.1");
-  expect_commands_named(cli::command_tree(), "velto", page);
+  expect_commands_named(commands::command_tree(), "velto", page);
 }
 
 TEST(VeltoManPage, NamesTheFileTheVariablesAndTheExitStatuses) {

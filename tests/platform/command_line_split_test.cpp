@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf16.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 namespace {
@@ -16,7 +16,7 @@ struct Split {
   std::vector<std::u16string> words;
 };
 
-void PrintTo(const Split& c, std::ostream* os) { *os << c.name << ": " << utf8_from_utf16(c.line); }
+void PrintTo(const Split& c, std::ostream* os) { *os << c.name << ": " << text::utf8_from_utf16(c.line); }
 
 class SplitCommandLine : public testing::TestWithParam<Split> {};
 

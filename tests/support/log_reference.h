@@ -6,9 +6,12 @@
 #include <string>
 
 #include "api/json.h"
-#include "commands/log_follow.h"
+#include "commands/log_window.h"
 
 namespace velto::test {
+
+using commands::LogLine;
+using commands::LogResponse;
 
 inline LogResponse read_from_tree(const Json& response) {
   LogResponse read;

@@ -10,8 +10,8 @@
 #include "cli/usage.h"
 #include "platform/arguments.h"
 #include "platform/command_line_split.h"
-#include "platform/utf16.h"
-#include "platform/utf8.h"
+#include "text/utf16.h"
+#include "text/utf8.h"
 
 namespace velto::platform {
 namespace {
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLineWords, LoneSurrogateIsNoValidText) {
   std::vector<std::string> words = command_line_words(L"velto status a\xD800");
   ASSERT_EQ(words.size(), 3u);
-  EXPECT_FALSE(is_valid_utf8(words[2]));
+  EXPECT_FALSE(text::is_valid_utf8(words[2]));
 }
 
 TEST(CommandLineWords, EmptyLineNamesTheProgramsFile) {
@@ -74,7 +74,7 @@ std::vector<std::u16string> split_by_the_shell(const std::u16string& line) {
 class SplitLikeTheShell : public testing::TestWithParam<std::u16string> {};
 
 TEST_P(SplitLikeTheShell, GivesTheSameWords) {
-  EXPECT_EQ(split_command_line(GetParam()), split_by_the_shell(GetParam())) << utf8_from_utf16(GetParam());
+  EXPECT_EQ(split_command_line(GetParam()), split_by_the_shell(GetParam())) << text::utf8_from_utf16(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,8 @@
 #include "command_levels.h"
 
 #include "cli/usage.h"
-#include "platform/utf8.h"
+#include "commands/command_tree.h"
+#include "text/utf8.h"
 
 namespace velto::docs {
 
@@ -21,7 +22,7 @@ void add_levels(const cli::CommandSpec& command, const std::string& key, const s
 
 std::vector<CommandLevel> command_levels() {
   std::vector<CommandLevel> levels;
-  const cli::CommandSpec& root = cli::command_tree();
+  const cli::CommandSpec& root = commands::command_tree();
   add_levels(root, "root", std::string(root.name), "", levels);
   return levels;
 }
@@ -41,7 +42,7 @@ std::vector<std::string> spellings(const cli::ArgumentSpec& argument) {
   std::vector<std::string> result;
   if (argument.short_name != 0) {
     std::string short_name = "-";
-    platform::append_utf8(short_name, argument.short_name);
+    text::append_utf8(short_name, argument.short_name);
     result.push_back(short_name);
   }
   if (!argument.long_name.empty()) result.push_back("--" + std::string(argument.long_name));
@@ -70,13 +71,13 @@ std::vector<const cli::CommandSpec*> next_commands(const CommandLevel& level,
                                                    const std::vector<CommandLevel>& levels) {
   std::vector<const cli::CommandSpec*> result;
   const cli::CommandSpec* parent = level.command;
-  if (level.command->id == cli::CommandId::help) {
+  if (level.command->is_help) {
     for (const CommandLevel& candidate : levels) {
       if (candidate.key == level.parent_key) parent = candidate.command;
     }
   }
   for (const cli::CommandSpec& subcommand : parent->subcommands) {
-    if (subcommand.id != cli::CommandId::help) result.push_back(&subcommand);
+    if (!subcommand.is_help) result.push_back(&subcommand);
   }
   return result;
 }

@@ -1,0 +1,49 @@
+#include "cli/parsed_command.h"
+
+#include <cstdlib>
+
+namespace velto::cli {
+
+namespace {
+
+const GivenArgument* given_of_listed(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  bool listed = false;
+  for (const ArgumentSpec& spec : parsed.command->arguments) listed = listed || spec.id == argument.id;
+  if (!listed) std::abort();
+  return find_given(parsed, argument.id);
+}
+
+}  // namespace
+
+const GivenArgument* find_given(const ParsedCommand& parsed, std::string_view id) {
+  for (const GivenArgument& given : parsed.given) {
+    if (given.argument->id == id) return &given;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> optional_text(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  const GivenArgument* given = given_of_listed(parsed, argument);
+  if (given == nullptr || given->values.empty()) return std::nullopt;
+  return given->values.front();
+}
+
+std::string text(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  return optional_text(parsed, argument).value_or("");
+}
+
+std::vector<std::string> texts(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  const GivenArgument* given = given_of_listed(parsed, argument);
+  return given ? given->values : std::vector<std::string>{};
+}
+
+bool present(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  return given_of_listed(parsed, argument) != nullptr;
+}
+
+std::uint32_t number(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  const GivenArgument* given = given_of_listed(parsed, argument);
+  return given && given->number ? *given->number : std::uint32_t{0};
+}
+
+}  // namespace velto::cli

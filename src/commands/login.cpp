@@ -1,0 +1,60 @@
+#include "commands/login.h"
+
+#include <optional>
+#include <string>
+
+#include "api/api_request.h"
+#include "api/json.h"
+#include "commands/token_form.h"
+#include "commands/whoami.h"
+#include "text/unicode_space.h"
+#include "config/config.h"
+#include "config/connection_settings.h"
+#include "platform/failure_exit.h"
+#include "platform/hidden_input.h"
+#include "platform/output.h"
+#include "platform/text_form.h"
+
+namespace velto::commands {
+
+namespace {
+
+std::string ask_for_token() {
+  // Standard error is unbuffered, so the prompt is out before the read.
+  platform::write_stderr("Paste your token: ");
+  // A missing terminal or an abandoned prompt gives no token, which the
+  // form check below reports.
+  return platform::read_hidden_line().value_or("");
+}
+
+}  // namespace
+
+void login(const cli::ParsedCommand& command) {
+  std::optional<std::string> given = cli::optional_text(command, token_option);
+  std::string raw = given ? std::move(*given) : ask_for_token();
+  std::string token = text::trim_unicode_white_space(raw);
+  if (!has_token_prefix(token)) {
+    platform::failure_exit("that does not look like a Veltohub token (it starts with " +
+                 std::string(token_prefix) + ")");
+  }
+
+  // Saved, it would stand in for the earlier token without ever being sent.
+  if (!is_sendable_token(token)) platform::failure_exit(unsendable_token_message);
+
+  const Config before = load_config();
+  Config config = before;
+  config.token = token;
+  save_config(config);
+
+  // Built only now, from the file as saved: VELTO_TOKEN and VELTO_API still win.
+  ConnectionSettings settings = connection_settings();
+  // A refused new token must not cost the user a working one; offline or on
+  // another error the new token stays, so signing in without a network works.
+  Json account = environment_token()
+                     ? api_request(settings, "GET", "/cli/whoami")
+                     : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
+                                                   [&before] { save_config(before); });
+  platform::write_stdout("Signed in as " + account_line(account));
+}
+
+}  // namespace velto::commands

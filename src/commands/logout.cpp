@@ -1,0 +1,16 @@
+#include "commands/logout.h"
+
+#include "config/config.h"
+#include "platform/output.h"
+
+namespace velto::commands {
+
+void logout(const cli::ParsedCommand&) {
+  Config config = load_config_to_sign_out();
+  config.token.reset();
+  save_config(config);
+  platform::write_stdout(
+      "Signed out. To revoke the token itself, delete it in Account settings.\n");
+}
+
+}  // namespace velto::commands

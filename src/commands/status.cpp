@@ -1,0 +1,25 @@
+#include "commands/status.h"
+
+#include <string>
+
+#include "api/api_request.h"
+#include "api/json.h"
+#include "api/project.h"
+#include "commands/project_argument.h"
+#include "commands/project_table.h"
+#include "config/connection_settings.h"
+#include "platform/output.h"
+#include "platform/text_form.h"
+
+namespace velto::commands {
+
+void status(const cli::ParsedCommand& command) {
+  ConnectionSettings settings = connection_settings();
+  Json project = resolve_project(settings, cli::text(command, project_argument));
+  Json deployment = api_request(settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
+  // Printed only now, so a failed request leaves standard output empty.
+  platform::write_stdout(
+      format_project_status(project, deployment, platform::text_form(platform::Stream::standard_output)));
+}
+
+}  // namespace velto::commands
