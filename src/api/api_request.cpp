@@ -133,20 +133,6 @@ Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string
   return held_answer(settings, method, path, std::nullopt, undo);
 }
 
-void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
-                          std::string_view path, std::function<void(std::string_view)> body_sink) {
-  // Read as JSON too, for the trace only.
-  IgnoredJsonEvents ignored;
-  JsonPushParser parser(ignored);
-  exchange(
-      settings, method, path, std::nullopt,
-      [&parser, &body_sink](std::string_view piece) {
-        body_sink(piece);
-        parser.feed(piece);
-      },
-      [&parser] { return parser.finish(); }, platform::StreamedBody::unlimited);
-}
-
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                       JsonEvents& events, platform::StreamedBody kept) {
   JsonPushParser parser(events);

@@ -32,13 +32,6 @@ Json api_request(const ConnectionSettings& settings, std::string_view method,
 Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
                                  std::string_view path, const std::function<void()>& undo);
 
-// For an answer too large to hold twice: sends a request without a body and
-// hands the body of the response to `body_sink` piece by piece as it
-// arrives, instead of parsing it; such a body has no size limit. Failures
-// end the run exactly as in api_request, a body that broke off included.
-void api_request_streamed(const ConnectionSettings& settings, std::string_view method,
-                          std::string_view path, std::function<void(std::string_view)> body_sink);
-
 // api_request for a large answer, read as it arrives: the body goes through
 // a strict push parser to `events`, never held whole nor built into a tree.
 // True when it was exactly one valid document; otherwise it reads as JSON

@@ -26,19 +26,6 @@ class JsonEvents {
   virtual void literal_value(JsonLiteral literal) = 0;
 };
 
-// Events of which nothing is made: for telling only whether a text is JSON.
-class IgnoredJsonEvents final : public JsonEvents {
- public:
-  void begin_array() override {}
-  void end_array() override {}
-  void begin_object() override {}
-  void end_object() override {}
-  void member_name(std::string_view) override {}
-  void string_value(std::string_view) override {}
-  void number_value(std::string_view) override {}
-  void literal_value(JsonLiteral) override {}
-};
-
 // Reads one JSON document handed over in pieces as they arrive, so that a
 // large answer is never held whole nor built into a tree. It accepts strict
 // RFC 8259 only: valid UTF-8, no byte-order mark, nothing but white space

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "api/api_request.h"
+#include "api/json_stream.h"
 #include "platform/http.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
@@ -17,16 +19,48 @@ using test::RawServer;
 using test::reply;
 using test::ScriptServer;
 
+// Counts what arrives; with `print`, writes each event to standard output.
+struct CountedEvents final : JsonEvents {
+  bool print = false;
+  std::size_t objects = 0, values = 0;
+  void note(const char* event) {
+    if (print) std::printf("event %s\n", event);
+  }
+  void begin_array() override { note("["); }
+  void end_array() override { note("]"); }
+  void begin_object() override { note("{"); }
+  void end_object() override {
+    ++objects;
+    note("}");
+  }
+  void member_name(std::string_view) override { note("name"); }
+  void string_value(std::string_view) override {
+    ++values;
+    note("string");
+  }
+  void number_value(std::string_view) override {
+    ++values;
+    note("number");
+  }
+  void literal_value(JsonLiteral) override {
+    ++values;
+    note("literal");
+  }
+};
+
+bool read_unlimited(const std::string& base_url, std::string_view path, JsonEvents& events) {
+  return api_request_read({base_url, "vlt_x"}, "GET", path, events, platform::StreamedBody::unlimited);
+}
+
 TEST(ApiStreamed, HandsOverTheWholeBodyAndSendsTheToken) {
   ScriptServer server;
   std::string list = "[";
   for (int i = 0; i < 20000; ++i) list += R"({"id":"p)" + std::to_string(i) + R"("},)";
   list += "{}]";
   server.script("GET", "/projects", reply(200, list));
-  std::string received;
-  api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/projects",
-                       [&received](std::string_view piece) { received.append(piece); });
-  EXPECT_TRUE(received == list);
+  CountedEvents received;
+  EXPECT_TRUE(read_unlimited(server.base_url(), "/projects", received));
+  EXPECT_EQ(received.objects, 20001u);
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].header("Authorization"), "Bearer vlt_x");
 }
@@ -36,21 +70,26 @@ TEST(ApiStreamed, BodyCutShortIsUnreachable) {
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[]");
   ChildResult result = test::run_in_child([&] {
-    api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x", [](std::string_view) {});
+    CountedEvents ignored;
+    read_unlimited(server.base_url(), "/x", ignored);
   });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "error: could not reach Veltohub. Check your internet connection.\n");
 }
 
 TEST(ApiStreamed, BodyBeyondTheHeldLimitArrivesWhole) {
-  const std::size_t size = platform::max_held_body_bytes + 1;
+  // "[0,0,...,0]", one byte longer than a held answer may be.
+  const std::size_t numbers = platform::max_held_body_bytes / 2;
+  std::string body = "[";
+  body.reserve(2 * numbers + 1);
+  for (std::size_t i = 0; i < numbers; ++i) body += "0,";
+  body.back() = ']';
+  ASSERT_EQ(body.size(), platform::max_held_body_bytes + 1);
   RawServer server(RawServer::Behaviour::answer_and_close,
-                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
-                       std::string(size, ' '));
-  std::size_t received = 0;
-  api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x",
-                       [&received](std::string_view piece) { received += piece.size(); });
-  EXPECT_EQ(received, size);
+                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  CountedEvents received;
+  EXPECT_TRUE(read_unlimited(server.base_url(), "/x", received));
+  EXPECT_EQ(received.values, numbers);
 }
 
 struct FailureCase {
@@ -64,14 +103,15 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ApiStreamedFailure : public testing::TestWithParam<FailureCase> {};
 
-// The same messages as api_request, and nothing of an error body reaches the sink.
+// The same messages as api_request, and nothing of an error body reaches the reader.
 TEST_P(ApiStreamedFailure, EndsTheRunLikeTheOtherRoutine) {
   VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   server.script("GET", "/projects", reply(GetParam().status, GetParam().body));
   ChildResult result = test::run_in_child([&] {
-    api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/projects",
-                         [](std::string_view piece) { std::printf("piece %.*s\n", int(piece.size()), piece.data()); });
+    CountedEvents printed;
+    printed.print = true;
+    read_unlimited(server.base_url(), "/projects", printed);
   });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "error: " + GetParam().message + "\n");
