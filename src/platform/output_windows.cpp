@@ -8,10 +8,6 @@
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
-
 namespace velto::platform {
 
 namespace {
