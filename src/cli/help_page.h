@@ -9,7 +9,7 @@ namespace velto::cli {
 
 StyledText help_page(const CommandSpec& command, std::string_view usage_name);
 
-// "velto 0.1.0" and a newline, whatever name the program was invoked by.
+// "velto <version>" and a newline, whatever name the program was invoked by.
 StyledText version_line();
 
 }  // namespace velto::cli

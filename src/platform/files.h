@@ -9,8 +9,8 @@
 namespace velto::platform {
 
 // The per-user folder that holds velto's folder ("velto" is appended by the
-// caller): XDG_CONFIG_HOME, ~/.config, ~/Library/Application Support or the
-// roaming application-data folder; "." when none can be found.
+// caller): XDG_CONFIG_HOME, ~/.config or the roaming application-data
+// folder; "." when none can be found.
 std::filesystem::path user_config_folder();
 
 // Why the system cannot be asked for that folder at all (a library it needs

@@ -212,16 +212,11 @@ std::variant<Temporary, WriteError> complete_temporary(const std::filesystem::pa
 }  // namespace
 
 std::filesystem::path user_config_folder() {
-  const std::optional<std::string> home = environment_variable("HOME");
-  const bool has_home = home && !home->empty();
-#ifdef __APPLE__
-  if (has_home) return std::filesystem::path(*home) / "Library" / "Application Support";
-#else
   // A relative XDG_CONFIG_HOME is to be ignored, not resolved.
   const std::optional<std::string> xdg = environment_variable("XDG_CONFIG_HOME");
   if (xdg && !xdg->empty() && xdg->front() == '/') return *xdg;
-  if (has_home) return std::filesystem::path(*home) / ".config";
-#endif
+  const std::optional<std::string> home = environment_variable("HOME");
+  if (home && !home->empty()) return std::filesystem::path(*home) / ".config";
   return ".";
 }
 

@@ -25,7 +25,6 @@ LargeBuffer allocate_large_buffer(std::size_t size) {
     return LargeBuffer(map(length), LargeBufferRelease{length});
   }
   const std::size_t length = round_up(size, large_page_size);
-#ifdef MADV_HUGEPAGE
   // Only whole large pages on a boundary of one can be backed by them: map
   // one page more, then give back what lies outside the boundaries.
   char* mapping = map(length + large_page_size);
@@ -37,9 +36,6 @@ LargeBuffer allocate_large_buffer(std::size_t size) {
   // Only a hint: where large pages are off, small ones serve as before.
   ::madvise(reinterpret_cast<char*>(aligned), length, MADV_HUGEPAGE);
   return LargeBuffer(reinterpret_cast<char*>(aligned), LargeBufferRelease{length});
-#else
-  return LargeBuffer(map(length), LargeBufferRelease{length});
-#endif
 }
 
 void LargeBufferRelease::operator()(char* bytes) const { ::munmap(bytes, length); }

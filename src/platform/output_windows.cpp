@@ -7,10 +7,6 @@
 #include "text/utf16.h"
 #include "text/utf8.h"
 
-#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
-#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
-#endif
-
 namespace velto::platform {
 
 namespace {

@@ -163,7 +163,7 @@ Usage: velto help [COMMAND]...
 Arguments:
   [COMMAND]...  Print help for the subcommand(s)
 )"},
-        Page{{"-V"}, "velto 0.1.0\n"}, Page{{"--version"}, "velto 0.1.0\n"}));
+        Page{{"-V"}, "velto " VELTO_VERSION "\n"}, Page{{"--version"}, "velto " VELTO_VERSION "\n"}));
 
 TEST(CliHelpPage, SameFormsGiveTheSamePage) {
   EXPECT_EQ(run_velto({"env", "set", "--help"}).out, run_velto({"help", "env", "set"}).out);
@@ -192,7 +192,7 @@ TEST(CliHelpPage, UsageNameFollowsTheInvocationNameButTheVersionLineDoesNot) {
   EXPECT_EQ(page.status, 0);
   EXPECT_NE(page.out.find("\nUsage: vt.exe env list <PROJECT>\n"), std::string::npos) << page.out;
   RunResult version = run_velto({"-V"}, renamed);
-  EXPECT_EQ(version.out, "velto 0.1.0\n");
+  EXPECT_EQ(version.out, "velto " VELTO_VERSION "\n");
 }
 
 TEST(CliHelpPage, UnreadableInvocationNameGivesTheProgramName) {

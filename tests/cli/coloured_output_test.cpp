@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "   Print this message or the help of the given subcommand(s)\n\n" + H +
                      "Options:" + R + "\n  " + B + "-h" + R + ", " + B + "--help" + R +
                      "  Print help\n"},
-        Coloured{{"-V"}, "velto 0.1.0\n"}));
+        Coloured{{"-V"}, "velto " VELTO_VERSION "\n"}));
 
 // Each ending is coloured by the choice for the stream it goes to.
 TEST(ColouredEnding, FollowsTheChoiceOfItsStream) {

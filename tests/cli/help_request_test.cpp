@@ -36,10 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"logs", "-fh"}, {"logs", "app", "-l5", "-h"}, {"logs", "-h", "--bogus"}}}));
 
 TEST(HelpRequest, VersionOnlyAtTheRoot) {
-  EXPECT_EQ(describe(parse({"-V"})), "stdout status 0:\nvelto 0.1.0\n");
-  EXPECT_EQ(describe(parse({"--version", "deploy"})), "stdout status 0:\nvelto 0.1.0\n");
+  EXPECT_EQ(describe(parse({"-V"})), "stdout status 0:\nvelto " VELTO_VERSION "\n");
+  EXPECT_EQ(describe(parse({"--version", "deploy"})), "stdout status 0:\nvelto " VELTO_VERSION "\n");
   EXPECT_EQ(describe(parse_arguments(commands::command_tree(), {"/opt/bin/other-name", "-V"}, {})),
-            "stdout status 0:\nvelto 0.1.0\n");
+            "stdout status 0:\nvelto " VELTO_VERSION "\n");
   EXPECT_TRUE(describe(parse({"env", "-V"})).starts_with("stderr status 2:\nerror: unexpected"));
 }
 

@@ -66,7 +66,7 @@ TEST(VeltoManPage, NamesTheFileTheVariablesAndTheExitStatuses) {
   const std::string page = rendered(docs_dir / "velto.1");
   for (const char* text : {"$XDG_CONFIG_HOME/velto/config.json", "~/.config/velto/config.json",
                            "%APPDATA%\\velto\\config.json", "VELTO_API", "VELTO_TOKEN", "VELTO_DEBUG",
-                           "EXIT STATUS", "EXAMPLES", "velto 0.1.0"}) {
+                           "EXIT STATUS", "EXAMPLES", "velto " VELTO_VERSION}) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   }
 }

@@ -44,7 +44,6 @@ struct FolderCase {
   fs::path expected;
 };
 
-#ifndef __APPLE__
 const FolderCase folder_cases[] = {
     {"xdg_absolute", "/x/conf", "/home/u", "/x/conf"},
     {"xdg_with_trailing_slash", "/x/conf/", "/home/u", "/x/conf/"},
@@ -57,13 +56,6 @@ const FolderCase folder_cases[] = {
     {"nothing_set", std::nullopt, std::nullopt, "."},
     {"relative_xdg_and_empty_home", "conf", "", "."},
 };
-#else
-const FolderCase folder_cases[] = {
-    {"home", "/x/conf", "/Users/u", "/Users/u/Library/Application Support"},
-    {"home_empty", std::nullopt, "", "."},
-    {"nothing_set", std::nullopt, std::nullopt, "."},
-};
-#endif
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 

@@ -125,7 +125,7 @@ VeltoRun run_velto(const std::wstring& arguments, bool close_reader) {
 TEST(VeltoOutput, RedirectedHelpHasPlainLineFeeds) {
   VeltoRun run = run_velto(L"--version", false);
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.out, "velto 0.1.0\n");
+  EXPECT_EQ(run.out, "velto " VELTO_VERSION "\n");
   VeltoRun help = run_velto(L"--help", false);
   EXPECT_EQ(help.out.find('\r'), std::string::npos);
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);  // not a terminal: no colour

@@ -86,7 +86,6 @@ std::string files_section() {
          roff_entry(roff_italic("$XDG_CONFIG_HOME/velto/config.json"),
                     "on Linux and other Unix systems, or " + roff_italic("~/.config/velto/config.json") +
                         " when XDG_CONFIG_HOME is not set to an absolute path;") +
-         roff_entry(roff_italic("~/Library/Application Support/velto/config.json"), "on macOS;") +
          roff_entry(roff_italic("%APPDATA%\\velto\\config.json"),
                     "on Windows, in the roaming application-data folder.") +
          ".PP\n" + roff_bold("velto login") + " writes it and " + roff_bold("velto logout") +
