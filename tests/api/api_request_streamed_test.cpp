@@ -5,6 +5,7 @@
 
 #include "api/api_request.h"
 #include "platform/http.h"
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"
@@ -44,9 +45,7 @@ TEST(ApiStreamed, BodyCutShortIsUnreachable) {
 
 TEST(ApiStreamed, BodyBeyondTheHeldLimitArrivesWhole) {
   const std::size_t size = platform::max_held_body_bytes + 1;
-  RawServer server(RawServer::Behaviour::answer_and_close,
-                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
-                       std::string(size, ' '));
+  RawServer server(RawServer::Behaviour::answer_and_close, test::ok_answer_of_size(size));
   std::size_t received = 0;
   api_request_streamed({server.base_url(), "vlt_x"}, "GET", "/x",
                        [&received](std::string_view piece) { received += piece.size(); });
