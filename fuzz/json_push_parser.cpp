@@ -24,7 +24,7 @@ using test::Trace;
 // byte-order mark and takes a NUL byte for the end of the input.
 bool strict_library_accepts(std::string_view document) {
   return !document.starts_with("\xEF\xBB\xBF") && document.find('\0') == std::string_view::npos &&
-         Json::accept(document) && test::nesting_depth(document) <= text::max_json_depth;
+         Json::accept(document) && text::json_nesting_depth(document) <= text::max_json_depth;
 }
 
 }  // namespace

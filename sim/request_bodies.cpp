@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/json_depth.h"
+
 namespace velto::sim {
 
 namespace {
@@ -15,28 +17,9 @@ using nlohmann::json;
 // each of its levels.
 constexpr std::size_t max_body_depth = 512;
 
-bool nests_too_deeply(const std::string& body) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    char c = body[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > max_body_depth) return true;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return false;
-}
-
 // The body as JSON; discarded when it is not JSON or nests too deeply.
 json parse_body(const std::string& body) {
-  if (nests_too_deeply(body)) return json(json::value_t::discarded);
+  if (text::json_nesting_depth(body) > max_body_depth) return json(json::value_t::discarded);
   return json::parse(body, nullptr, /*allow_exceptions=*/false);
 }
 

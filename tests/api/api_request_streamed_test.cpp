@@ -7,6 +7,7 @@
 #include "api/api_request.h"
 #include "api/json_stream.h"
 #include "platform/http.h"
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"

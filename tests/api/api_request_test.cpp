@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "support/http_answers.h"
 #include "support/script_server.h"
 
 namespace velto {
 namespace {
 
 using test::Received;
-using test::Reply;
 using test::reply;
 using test::ScriptServer;
 
@@ -129,13 +129,9 @@ TEST(ApiHeaders, TokenIsSentAsItIs) {
 
 TEST(ApiRedirect, FourAreFollowedAndTheTokenStaysOnTheHost) {
   ScriptServer server;
-  for (int i = 0; i < 4; ++i) {
-    Reply moved = reply(307, "");
-    moved.headers = {{"Location", i == 3 ? "/end" : "/hop" + std::to_string(i + 1)}};
-    server.script("GET", "/hop" + std::to_string(i), moved);
-  }
+  std::string first = test::script_redirects(server, 4, 307, "/end");
   server.script("GET", "/end", reply(200, R"({"ok":true})"));
-  EXPECT_EQ(api_request(settings_for(server.base_url()), "GET", "/hop0"), (Json{{"ok", true}}));
+  EXPECT_EQ(api_request(settings_for(server.base_url()), "GET", first), (Json{{"ok", true}}));
   ASSERT_EQ(server.received().size(), 5u);
   EXPECT_EQ(server.received()[4].header("Authorization"), "Bearer vlt_x");
 }
@@ -143,9 +139,7 @@ TEST(ApiRedirect, FourAreFollowedAndTheTokenStaysOnTheHost) {
 TEST(ApiRedirect, TokenDoesNotFollowToAnotherHost) {
   ScriptServer origin;
   ScriptServer elsewhere;
-  Reply moved = reply(302, "");
-  moved.headers = {{"Location", elsewhere.base_url() + "/projects"}};
-  origin.script("GET", "/projects", moved);
+  origin.script("GET", "/projects", test::redirect_to(302, elsewhere.base_url() + "/projects"));
   elsewhere.script("GET", "/projects", reply(200, "[]"));
   EXPECT_EQ(api_request(settings_for(origin.base_url()), "GET", "/projects"), Json::array());
   ASSERT_EQ(elsewhere.received().size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "api/api_request.h"
 #include "platform/http.h"
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_in_child.h"
 #include "support/script_server.h"
@@ -14,7 +15,6 @@ namespace {
 
 using test::ChildResult;
 using test::RawServer;
-using test::Reply;
 using test::reply;
 using test::ScriptServer;
 
@@ -119,9 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ApiTooLarge, AnswerBeyondTheHeldLimitIsNamedSo) {
   VELTO_SKIP_FORK_UNDER_SANITIZER();
   const std::size_t size = platform::max_held_body_bytes + 1;
-  RawServer server(RawServer::Behaviour::answer_and_close,
-                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
-                       std::string(size, ' '));
+  RawServer server(RawServer::Behaviour::answer_and_close, test::ok_answer_of_size(size));
   expect_failure(request_in_child({server.base_url(), "vlt_x"}),
                  "the answer from Veltohub is larger than 64 MiB");
 }
@@ -132,10 +130,7 @@ TEST_P(ApiBadBase, IsUnreachableAndNothingIsSent) {
   VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;  // what a guessed scheme would reach
   server.script("GET", "/x", reply(200, "{}"));
-  std::string base = GetParam();
-  size_t port = base.find("{port}");
-  if (port != std::string::npos) base.replace(port, 6, std::to_string(server.port()));
-  expect_failure(request_in_child({base, "vlt_x"}), unreachable);
+  expect_failure(request_in_child({test::with_port(GetParam(), server.port()), "vlt_x"}), unreachable);
   EXPECT_TRUE(server.received().empty());
 }
 
@@ -152,13 +147,9 @@ TEST(ApiUnreachable, ClosedPort) {
 TEST(ApiUnreachable, FifthRedirectInARow) {
   VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
-  for (int i = 0; i < 5; ++i) {
-    Reply moved = reply(302, "");
-    moved.headers = {{"Location", "/hop" + std::to_string(i + 1)}};
-    server.script("GET", "/hop" + std::to_string(i), moved);
-  }
+  std::string first = test::script_redirects(server, 5, 302, "/hop5");
   server.script("GET", "/hop5", reply(200, "{}"));
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}, "/hop0"), unreachable);
+  expect_failure(request_in_child({server.base_url(), "vlt_x"}, first), unreachable);
 }
 
 class ApiUnsendableToken : public ::testing::TestWithParam<std::string> {};

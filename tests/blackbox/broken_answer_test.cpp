@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
@@ -17,12 +18,8 @@ constexpr const char* unreachable = "error: could not reach Veltohub. Check your
 // Runs velto signed in against a server that gives every request `answer`.
 RunResult run_against(const RawServer& server, const std::vector<std::string>& arguments) {
   RunOptions options;
-  options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+  options.environment = signed_in_environment(server.base_url());
   return run_velto(arguments, options);
-}
-
-std::string answer_of_length(std::size_t length, const std::string& body) {
-  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" + body;
 }
 
 struct BrokenCase {
@@ -50,21 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, BrokenAnswer,
     testing::Values(
         BrokenCase{"project_list_short_of_its_length", {"projects"},
-                   answer_of_length(200, R"([{"id":"p1","name":"Shop","slug":"shop"},)")},
+                   ok_answer(200, R"([{"id":"p1","name":"Shop","slug":"shop"},)")},
         BrokenCase{"project_list_chunks_unfinished", {"projects"},
                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n[{}\r\n",
                    "wine's WinHTTP ends a chunked body whose connection closes before the last chunk as if it were "
                    "whole, and WinHTTP gives no other sign of it"},
-        BrokenCase{"account_short_of_its_length", {"whoami"}, answer_of_length(90, R"({"name":"Ada"})")},
+        BrokenCase{"account_short_of_its_length", {"whoami"}, ok_answer(90, R"({"name":"Ada"})")},
         BrokenCase{"resolution_short_of_its_length", {"env", "list", "shop"},
-                   answer_of_length(200, R"([{"id":"p1","slug":"shop"}])")}),
+                   ok_answer(200, R"([{"id":"p1","slug":"shop"}])")}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
 constexpr std::size_t held_limit = std::size_t{64} << 20;
 
 TEST(LargeAnswer, HeldWholeEndsNamingTheLimit) {
-  RawServer server(RawServer::Behaviour::answer_and_close,
-                   answer_of_length(held_limit + 1, std::string(held_limit + 1, ' ')));
+  RawServer server(RawServer::Behaviour::answer_and_close, ok_answer_of_size(held_limit + 1));
   RunResult r = run_against(server, {"whoami"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
@@ -73,7 +69,7 @@ TEST(LargeAnswer, HeldWholeEndsNamingTheLimit) {
 
 TEST(LargeAnswer, StreamedProjectListHasNoSuchLimit) {
   std::string list = "[" + std::string(held_limit, ' ') + R"({"name":"Big","status":"live","slug":"big"}])";
-  RawServer server(RawServer::Behaviour::answer_and_close, answer_of_length(list.size(), list));
+  RawServer server(RawServer::Behaviour::answer_and_close, ok_answer(list.size(), list));
   RunResult r = run_against(server, {"projects"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,

@@ -51,11 +51,7 @@ TEST(CliPipedColour, ForcedReportIsColouredByRole) {
             "For more information, try '\x1b[1m--help\x1b[0m'.\n");
 }
 
-struct TerminalRule {
-  std::string name;
-  std::map<std::string, std::string> environment;
-  bool coloured;
-};
+using TerminalRule = Rule;
 
 class CliTerminalColour : public ::testing::TestWithParam<TerminalRule> {};
 

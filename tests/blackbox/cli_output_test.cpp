@@ -23,6 +23,29 @@ struct ClosedRun {
   std::string other;  // what arrived on the stream that stayed open
 };
 
+// Runs velto with its standard output on `out` and its standard error on
+// `err`, both closed here once it started, and gathers what arrives at
+// `read_end`, the reading end of one of them, until velto ends.
+ClosedRun run_with_outputs(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
+                           int out, int err, int read_end) {
+  TempDir home;
+  TargetRun target(home.path());
+  environment = target.environment(std::move(environment));
+  StartOptions options;
+  options.environment = &environment;
+  pid_t pid = start_program(target.program(), target.argv(arguments), {-1, out, err}, options);
+  ::close(out);
+  ::close(err);
+  ClosedRun result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(read_end, buffer, sizeof buffer)) > 0;) {
+    result.other.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(read_end);
+  result.status = wait_for_exit(pid);
+  return result;
+}
+
 // Runs velto with one output stream on a pipe whose reader is already gone.
 ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
   int dead[2], live[2];
@@ -32,23 +55,7 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
   }
   ::close(dead[0]);
   const bool out_closed = which == Closed::standard_output;
-  TempDir home;
-  TargetRun target(home.path());
-  std::map<std::string, std::string> environment = target.environment({});
-  StartOptions options;
-  options.environment = &environment;
-  pid_t pid = start_program(target.program(), target.argv({argument}),
-                            {-1, out_closed ? dead[1] : live[1], out_closed ? live[1] : dead[1]}, options);
-  ::close(dead[1]);
-  ::close(live[1]);
-  ClosedRun result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(live[0], buffer, sizeof buffer)) > 0;) {
-    result.other.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(live[0]);
-  result.status = wait_for_exit(pid);
-  return result;
+  return run_with_outputs({argument}, {}, out_closed ? dead[1] : live[1], out_closed ? live[1] : dead[1], live[0]);
 }
 
 // A reader that went away ends the run quietly: no crash report, no message.
@@ -73,22 +80,7 @@ ClosedRun run_into_full_device(const std::vector<std::string>& arguments,
     ADD_FAILURE() << "no /dev/full or pipe";
     return {};
   }
-  TempDir home;
-  TargetRun target(home.path());
-  environment = target.environment(std::move(environment));
-  StartOptions options;
-  options.environment = &environment;
-  pid_t pid = start_program(target.program(), target.argv(arguments), {-1, full, err[1]}, options);
-  ::close(full);
-  ::close(err[1]);
-  ClosedRun result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
-    result.other.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(err[0]);
-  result.status = wait_for_exit(pid);
-  return result;
+  return run_with_outputs(arguments, std::move(environment), full, err[1], err[0]);
 }
 
 struct FullCase {

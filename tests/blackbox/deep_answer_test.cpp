@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
@@ -88,10 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
 // is refused at the deepest level allowed, and the rest is only counted.
 TEST(DeepAnswerMemory, SixtyMebibytesOfOpeningBracketsStayBounded) {
   auto run_against = [](const std::string& body) {
-    RawServer server(RawServer::Behaviour::answer_and_close,
-                     "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    RawServer server(RawServer::Behaviour::answer_and_close, ok_answer(body.size(), body));
     RunOptions options;
-    options.environment = {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+    options.environment = signed_in_environment(server.base_url());
     options.measure_peak_memory = true;
     return run_velto({"whoami"}, options);
   };

@@ -4,34 +4,22 @@
 #include <vector>
 
 #include "blackbox/piped_velto.h"
+#include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/signed_in.h"
 #include "support/target.h"
 
 namespace velto::test {
 namespace {
 
-constexpr const char* shop_list = R"([{"id":"p1","slug":"shop","name":"Shop"}])";
-
-class DeployCommand : public testing::Test {
+class DeployCommand : public CommandRun {
  protected:
-  void SetUp() override { server.script("GET", "/projects", reply(200, shop_list)); }
-
-  RunResult deploy(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"deploy"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return run_signed_in(server, all);
-  }
-
-  std::map<std::string, std::string> environment() const { return signed_in_environment(server); }
-
-  ScriptServer server;
+  DeployCommand() : CommandRun("deploy") {}
 };
 
 TEST_F(DeployCommand, NoWaitSendsOneDeploymentRequest) {
   server.script("POST", "/projects/p1/deploy", reply(200, R"({"deduped":false})"));
-  RunResult r = deploy({"shop", "--no-wait"});
+  RunResult r = run({"shop", "--no-wait"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Deployment queued.\n");
   EXPECT_EQ(r.err, "");
@@ -52,7 +40,7 @@ class DeployAnswer : public DeployCommand, public testing::WithParamInterface<An
 
 TEST_P(DeployAnswer, OnlyJsonTrueDedupedFollowsARunningDeployment) {
   server.script("POST", "/projects/p1/deploy", GetParam().answer);
-  RunResult r = deploy({"shop", "--no-wait"});
+  RunResult r = run({"shop", "--no-wait"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, GetParam().out);
   EXPECT_EQ(r.err, "");
@@ -77,14 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DeployCommand, ProjectIdIsOnePathSegment) {
   server.script("GET", "/projects", reply(200, R"([{"id":"a/b?c","slug":"shop"}])"));
   server.script("POST", "/projects/a%2Fb%3Fc/deploy", reply(200, "{}"));
-  RunResult r = deploy({"shop", "--no-wait"});
+  RunResult r = run({"shop", "--no-wait"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(server.received_targets(),
             (std::vector<std::string>{"GET /projects", "POST /projects/a%2Fb%3Fc/deploy"}));
 }
 
 TEST_F(DeployCommand, UnknownProjectSendsNoDeployment) {
-  RunResult r = deploy({"other", "--no-wait"});
+  RunResult r = run({"other", "--no-wait"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error: no project called 'other'. Run: velto projects\n");
@@ -98,7 +86,7 @@ TEST_F(DeployCommand, WaitShowsEachStatusOnceThenTheAddress) {
   server.script("GET", "/projects/p1/deployment",
                 {reply(200, R"({"status":"building"})"), reply(200, R"({"status":"building"})"),
                  reply(200, R"({"status":"deployed","deployed_at":"2024-05-01T10:00:00Z"})")});
-  RunResult r = deploy({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(following) + "  building\n  deployed\nDone: https://shop.veltohub.app\n");
   EXPECT_EQ(r.err, "");
@@ -124,7 +112,7 @@ class DeployFailure : public DeployCommand, public testing::WithParamInterface<F
 TEST_P(DeployFailure, ReportedOnStandardErrorWithStatusOne) {
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
   server.script("GET", "/projects/p1/deployment", reply(200, GetParam().record));
-  RunResult r = deploy({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Deployment queued.\n  failed\n");
   EXPECT_EQ(r.err, GetParam().report);
@@ -142,7 +130,7 @@ TEST_F(DeployCommand, RecordWithoutSlugGivesDashAddressAndPollsTheEncodedId) {
   server.script("GET", "/projects", reply(200, R"([{"id":"a/b","name":"Shop"}])"));
   server.script("POST", "/projects/a%2Fb/deploy", reply(200, "{}"));
   server.script("GET", "/projects/a%2Fb/deployment", reply(200, R"({"status":"deployed"})"));
-  RunResult r = deploy({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Deployment queued.\n  deployed\nDone: https://-.veltohub.app\n");
 }

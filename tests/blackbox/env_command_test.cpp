@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/signed_in.h"
 
 namespace velto::test {
 namespace {
@@ -13,19 +13,26 @@ namespace {
 constexpr const char* env_target = "/projects/p1/env";
 constexpr const char* remind = "Run `velto deploy <project>` for the change to take effect.\n";
 
-class EnvCommand : public testing::Test {
+class EnvCommand : public CommandRun {
  protected:
+  EnvCommand() : CommandRun("env") {}
+
   void SetUp() override {
-    server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
+    CommandRun::SetUp();
     server.script("PUT", env_target, reply(200, "{}"));
   }
 
   void current_vars(const std::string& body) { server.script("GET", env_target, reply(200, body)); }
 
-  RunResult env(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"env"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return run_signed_in(server, all);
+  // A change refused once the current list is read as `read`: the run ends
+  // with `err` before anything is written or printed.
+  void expect_nothing_changed(const Reply& read, const std::vector<std::string>& arguments, const char* err) {
+    server.script("GET", env_target, read);
+    RunResult r = run(arguments);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
   }
 
   std::vector<Received> writes() const {
@@ -35,8 +42,6 @@ class EnvCommand : public testing::Test {
     }
     return puts;
   }
-
-  ScriptServer server;
 };
 
 // ---- list
@@ -51,7 +56,7 @@ class EnvList : public EnvCommand, public testing::WithParamInterface<ListCase> 
 
 TEST_P(EnvList, PrintsTheServiceListAsIs) {
   server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"list", "shop"});
+  RunResult r = run({"list", "shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, GetParam().out);
   EXPECT_EQ(r.err, "");
@@ -90,7 +95,7 @@ TEST_P(EnvSet, WritesTheEditedListWhole) {
   current_vars(GetParam().before);
   std::vector<std::string> arguments{"set", "shop"};
   arguments.insert(arguments.end(), GetParam().pairs.begin(), GetParam().pairs.end());
-  RunResult r = env(arguments);
+  RunResult r = run(arguments);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(GetParam().saved) + remind);
   EXPECT_EQ(r.err, "");
@@ -153,7 +158,7 @@ TEST_P(EnvSetRefused, WritesNothing) {
   std::vector<std::string> arguments{"set", "shop"};
   arguments.insert(arguments.end(), GetParam().pairs.begin(), GetParam().pairs.end());
   arguments.push_back("--deploy");
-  RunResult r = env(arguments);
+  RunResult r = run(arguments);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, GetParam().err);
@@ -189,7 +194,7 @@ TEST_P(EnvUnset, AlwaysWritesTheRemainingList) {
   current_vars(GetParam().before);
   std::vector<std::string> arguments{"unset", "shop"};
   arguments.insert(arguments.end(), GetParam().keys.begin(), GetParam().keys.end());
-  RunResult r = env(arguments);
+  RunResult r = run(arguments);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string("Removed.\n") + remind);
   EXPECT_EQ(r.err, "");
@@ -228,21 +233,11 @@ class EnvChangeWithoutList : public EnvCommand, public testing::WithParamInterfa
 constexpr const char* not_read = "error: could not read the current variables of 'shop'; nothing was changed\n";
 
 TEST_P(EnvChangeWithoutList, SetWritesNothing) {
-  server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"set", "shop", "A=1", "--deploy"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, not_read);
-  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+  expect_nothing_changed(GetParam().read, {"set", "shop", "A=1", "--deploy"}, not_read);
 }
 
 TEST_P(EnvChangeWithoutList, UnsetWritesNothing) {
-  server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"unset", "shop", "A"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, not_read);
-  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+  expect_nothing_changed(GetParam().read, {"unset", "shop", "A"}, not_read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,26 +256,16 @@ class EnvChangeWithPlaceholders : public EnvCommand, public testing::WithParamIn
 constexpr const char* not_text = "error: could not read the current variables of 'shop' as text; nothing was changed\n";
 
 TEST_P(EnvChangeWithPlaceholders, SetWritesNothing) {
-  server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"set", "shop", "A=1", "--deploy"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, not_text);
-  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+  expect_nothing_changed(GetParam().read, {"set", "shop", "A=1", "--deploy"}, not_text);
 }
 
 TEST_P(EnvChangeWithPlaceholders, UnsetWritesNothing) {
-  server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"unset", "shop", "A"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, not_text);
-  EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", "GET /projects/p1/env"}));
+  expect_nothing_changed(GetParam().read, {"unset", "shop", "A"}, not_text);
 }
 
 TEST_P(EnvChangeWithPlaceholders, ListStillShowsThem) {
   server.script("GET", env_target, GetParam().read);
-  RunResult r = env({"list", "shop"});
+  RunResult r = run({"list", "shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, 4), "A=1\n");
 }
@@ -299,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EnvCommand, ProjectTypedIsNamedWhenTheListCannotBeRead) {
   current_vars("null");
-  RunResult r = env({"unset", "SHOP", "A"});
+  RunResult r = run({"unset", "SHOP", "A"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "error: could not read the current variables of 'SHOP'; nothing was changed\n");
 }
@@ -316,7 +301,7 @@ class EnvDeployAfterChange : public EnvCommand, public testing::WithParamInterfa
 TEST_P(EnvDeployAfterChange, SetQueuesADeploymentWhateverTheAnswer) {
   current_vars(R"({"vars":[]})");
   server.script("POST", "/projects/p1/deploy", GetParam().answer);
-  RunResult r = env({"set", "shop", "A=1", "--deploy"});
+  RunResult r = run({"set", "shop", "A=1", "--deploy"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Saved 1 variable(s).\nDeployment queued.\n");
   EXPECT_EQ(server.received_targets(),
@@ -330,7 +315,7 @@ TEST_P(EnvDeployAfterChange, SetQueuesADeploymentWhateverTheAnswer) {
 TEST_P(EnvDeployAfterChange, UnsetQueuesADeploymentWhateverTheAnswer) {
   current_vars(R"({"vars":[{"key":"A","value":"1"}]})");
   server.script("POST", "/projects/p1/deploy", GetParam().answer);
-  RunResult r = env({"unset", "shop", "A", "--deploy"});
+  RunResult r = run({"unset", "shop", "A", "--deploy"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Removed.\nDeployment queued.\n");
   EXPECT_EQ(server.received_targets().back(), "POST /projects/p1/deploy");
@@ -347,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnvCommand, FailedWriteEndsBeforeTheSavedLine) {
   current_vars(R"({"vars":[]})");
   server.script("PUT", env_target, reply(500, "oops", "text/plain"));
-  RunResult r = env({"set", "shop", "A=1", "--deploy"});
+  RunResult r = run({"set", "shop", "A=1", "--deploy"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error: request failed (HTTP 500)\n");
@@ -357,7 +342,7 @@ TEST_F(EnvCommand, FailedWriteEndsBeforeTheSavedLine) {
 TEST_F(EnvCommand, FailedDeploymentRequestEndsAfterTheSavedLine) {
   current_vars(R"({"vars":[]})");
   server.script("POST", "/projects/p1/deploy", reply(409, R"({"error":"project is locked"})"));
-  RunResult r = env({"set", "shop", "A=1", "--deploy"});
+  RunResult r = run({"set", "shop", "A=1", "--deploy"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Saved 1 variable(s).\n");
   EXPECT_EQ(r.err, "error: project is locked (HTTP 409)\n");
@@ -368,7 +353,7 @@ TEST_F(EnvCommand, ProjectIdIsOnePathSegment) {
   server.script("GET", "/projects/a%2Fb/env", reply(200, R"({"vars":[{"key":"A","value":"1"}]})"));
   server.script("PUT", "/projects/a%2Fb/env", reply(200, "{}"));
   server.script("POST", "/projects/a%2Fb/deploy", reply(200, "{}"));
-  RunResult r = env({"set", "shop", "B=2", "--deploy"});
+  RunResult r = run({"set", "shop", "B=2", "--deploy"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(server.received_targets(),
             (std::vector<std::string>{"GET /projects", "GET /projects/a%2Fb/env", "PUT /projects/a%2Fb/env",

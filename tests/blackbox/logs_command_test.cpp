@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "blackbox/piped_velto.h"
+#include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/signed_in.h"
 #include "support/target.h"
 
 namespace velto::test {
@@ -14,19 +14,9 @@ namespace {
 
 constexpr const char* log_path = "/projects/p1/logs?lines=100";
 
-class LogsCommand : public testing::Test {
+class LogsCommand : public CommandRun {
  protected:
-  void SetUp() override { server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop"}])")); }
-
-  RunResult logs(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"logs"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return run_signed_in(server, all);
-  }
-
-  std::map<std::string, std::string> environment() const { return signed_in_environment(server); }
-
-  ScriptServer server;
+  LogsCommand() : CommandRun("logs") {}
 };
 
 struct WindowCase {
@@ -41,7 +31,7 @@ TEST_P(LogsWindowRequest, AsksForTheClampedWindowOnce) {
   server.script("GET", GetParam().target, reply(200, R"({"lines":[{"ts":"1","local":"10:00:00","text":"up"}]})"));
   std::vector<std::string> arguments{"shop"};
   arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
-  RunResult r = logs(arguments);
+  RunResult r = run(arguments);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "10:00:00  up\n");
   EXPECT_EQ(server.received_targets(), (std::vector<std::string>{"GET /projects", std::string("GET ") + GetParam().target}));
@@ -67,7 +57,7 @@ class LogsOnce : public LogsCommand, public testing::WithParamInterface<Response
 
 TEST_P(LogsOnce, ShowsOneResponseAndEnds) {
   server.script("GET", log_path, GetParam().response);
-  RunResult r = logs({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, GetParam().out);
   EXPECT_EQ(r.err, "");
@@ -98,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LogsCommand, ProjectIdIsOnePathSegment) {
   server.script("GET", "/projects", reply(200, R"([{"id":"a/b","slug":"shop"}])"));
   server.script("GET", "/projects/a%2Fb/logs?lines=100", reply(200, R"({"lines":[]})"));
-  RunResult r = logs({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(server.received_targets(),
             (std::vector<std::string>{"GET /projects", "GET /projects/a%2Fb/logs?lines=100"}));
@@ -106,7 +96,7 @@ TEST_F(LogsCommand, ProjectIdIsOnePathSegment) {
 
 TEST_F(LogsCommand, FailedRequestEndsWithItsMessage) {
   server.script("GET", log_path, reply(503, R"({"error":"logs are resting"})"));
-  RunResult r = logs({"shop"});
+  RunResult r = run({"shop"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error: logs are resting (HTTP 503)\n");

@@ -152,24 +152,34 @@ TEST_F(ProjectCommands, StatusFailedDeploymentRequestPrintsNothing) {
   EXPECT_EQ(r.err, "error: not found (HTTP 404)\n");
 }
 
-TEST_F(ProjectCommands, StatusKeepsAServiceIdInsideItsPathSegment) {
-  server.script("GET", "/projects",
-                reply(200, R"([{"id":"../cli/whoami?x=1","slug":"odd","name":"Odd"}])"));
-  server.script("GET", "/projects/..%2Fcli%2Fwhoami%3Fx%3D1/deployment",
-                reply(200, R"({"status":"deployed","deployed_at":"t"})"));
-  RunResult r = velto({"status", "odd"});
+struct DeploymentPathCase {
+  const char* name;
+  const char* list;
+  const char* project;
+  const char* target;  // of the deployment record
+};
+
+void PrintTo(const DeploymentPathCase& c, std::ostream* os) { *os << c.name; }
+
+class StatusDeploymentPath : public ProjectCommands, public testing::WithParamInterface<DeploymentPathCase> {};
+
+TEST_P(StatusDeploymentPath, AsksForTheRecordUnderTheProjectsId) {
+  server.script("GET", "/projects", reply(200, GetParam().list));
+  server.script("GET", GetParam().target, reply(200, R"({"status":"deployed","deployed_at":"t"})"));
+  RunResult r = velto({"status", GetParam().project});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(server.received_targets().back(), "GET /projects/..%2Fcli%2Fwhoami%3Fx%3D1/deployment");
+  EXPECT_EQ(server.received_targets().back(), std::string("GET ") + GetParam().target);
 }
 
-TEST_F(ProjectCommands, StatusWithNumericIdAsksForTheDashPath) {
-  server.script("GET", "/projects", reply(200, R"([{"id":7,"slug":"seven","name":"Seven"}])"));
-  server.script("GET", "/projects/-/deployment",
-                reply(200, R"({"status":"deployed","deployed_at":"t"})"));
-  RunResult r = velto({"status", "seven"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(server.received_targets().back(), "GET /projects/-/deployment");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ids, StatusDeploymentPath,
+    testing::Values(DeploymentPathCase{"service_id_kept_inside_its_path_segment",
+                                       R"([{"id":"../cli/whoami?x=1","slug":"odd","name":"Odd"}])", "odd",
+                                       "/projects/..%2Fcli%2Fwhoami%3Fx%3D1/deployment"},
+                    DeploymentPathCase{"numeric_id_asks_for_the_dash_path",
+                                       R"([{"id":7,"slug":"seven","name":"Seven"}])", "seven",
+                                       "/projects/-/deployment"}),
+    [](const testing::TestParamInfo<DeploymentPathCase>& info) { return info.param.name; });
 
 // The list arrives in many pieces: a value nested as deep as allowed inside
 // the very record named is passed over, and the command goes on.

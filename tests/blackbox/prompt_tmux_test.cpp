@@ -128,6 +128,13 @@ class HiddenPrompt : public testing::Test {
            " \"$@\"; }\n" + "unset VELTO_TOKEN\n" + commands;
   }
 
+  // A pane script that runs the line `login`, then keeps its status, runs
+  // `after`, keeps the terminal's modes, marks the end and goes on to `last`.
+  std::string login_script(const std::string& login, const std::string& after = "",
+                           const std::string& last = "exec sleep 60\n") const {
+    return script(login + "echo $? > status.txt\n" + after + "stty -a > stty.txt\ntouch done.txt\n" + last);
+  }
+
   void wait_for_prompt(TmuxPane& pane) {
     // The screen comes back without trailing spaces.
     ASSERT_TRUE(eventually([&] {
@@ -173,11 +180,7 @@ TEST_P(PromptEditing, EditsTheLineWithoutShowingIt) {
   if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   // Standard output is a file: the token comes from the terminal, and the
   // prompt still shows.
-  TmuxPane pane(folder.path(), script(std::string("VELTO login ") + GetParam().redirection + " > out.txt\n" +
-                                      "echo $? > status.txt\n"
-                                      "stty -a > stty.txt\n"
-                                      "touch done.txt\n"
-                                      "exec sleep 60\n"));
+  TmuxPane pane(folder.path(), login_script(std::string("VELTO login ") + GetParam().redirection + " > out.txt\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
 
@@ -224,12 +227,8 @@ class PastedLines : public HiddenPrompt, public testing::WithParamInterface<Past
 TEST_P(PastedLines, OnlyTheFirstIsRead) {
   if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   const bool rest_read = GetParam().shell_reads_the_rest;
-  TmuxPane pane(folder.path(), script(std::string("VELTO login > out.txt\n"
-                                                  "echo $? > status.txt\n") +
-                                      (rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : "") +
-                                      "stty -a > stty.txt\n"
-                                      "touch done.txt\n"
-                                      "exec sleep 60\n"));
+  TmuxPane pane(folder.path(),
+                login_script("VELTO login > out.txt\n", rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : ""));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
 
@@ -264,11 +263,7 @@ class PromptWithoutToken : public HiddenPrompt,
                            public testing::WithParamInterface<EmptyLineCase> {};
 
 TEST_P(PromptWithoutToken, EndsWithThePrefixMessage) {
-  TmuxPane pane(folder.path(), script("VELTO login > out.txt\n"
-                                      "echo $? > status.txt\n"
-                                      "stty -a > stty.txt\n"
-                                      "touch done.txt\n"
-                                      "exec sleep 60\n"));
+  TmuxPane pane(folder.path(), login_script("VELTO login > out.txt\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
 
@@ -301,11 +296,7 @@ TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
                     "which ends the pane's shell too, and wine's own Ctrl+C handler ends velto.exe with status 0 "
                     "where Windows gives STATUS_CONTROL_C_EXIT";
   }
-  TmuxPane pane(folder.path(), script("VELTO login\n"
-                                      "echo $? > status.txt\n"
-                                      "stty -a > stty.txt\n"
-                                      "touch done.txt\n"
-                                      "exec cat\n"));
+  TmuxPane pane(folder.path(), login_script("VELTO login\n", "", "exec cat\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/http_answers.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr const char* unreachable = "error: could not reach Veltohub. Check your internet connection.\n";
 constexpr const char* projects = R"([{"id":"p1","slug":"shop","name":"Shop"}])";
-
-Reply redirect_to(int status, const std::string& location) {
-  Reply r = reply(status, "");
-  r.headers.emplace("Location", location);
-  return r;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -39,7 +39,9 @@ void check_level(const CommandSpec& command, const std::string& path) {
     check_level(subcommand, path + " " + std::string(subcommand.name));
   }
   // A command that is run has its handler in its row; `help` is the parser's own.
-  if (command.subcommands.empty()) EXPECT_EQ(command.run == nullptr, command.is_help);
+  if (command.subcommands.empty()) {
+    EXPECT_EQ(command.run == nullptr, command.is_help);
+  }
   if (!command.subcommands.empty()) {
     EXPECT_TRUE(command.subcommands.back().is_help);
     EXPECT_EQ(command.run, nullptr);

@@ -94,27 +94,39 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"dash_key_from_service_untouched", {{"-", ""}}, {"A=1"}, {{"-", ""}, {"A", "1"}}}),
     [](const testing::TestParamInfo<AssignCase>& info) { return std::string(info.param.name); });
 
-TEST(EnvAssignVariables, BadPairAfterAGoodOneFailsTheWhole) {
-  auto result = assign_variables({{"A", "1"}}, {"B=2", "C"});
+struct RefusedCase {
+  const char* name;
+  EnvVars before;
+  std::vector<std::string> pairs;
+  text::TextForm form;
+  const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class EnvAssignRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(EnvAssignRefused, NamesTheFirstBadPair) {
+  auto result = assign_variables(GetParam().before, GetParam().pairs, GetParam().form);
   ASSERT_TRUE(std::holds_alternative<InvalidInput>(result));
-  EXPECT_EQ(std::get<InvalidInput>(result).message, "'C' must look like KEY=value");
+  EXPECT_EQ(std::get<InvalidInput>(result).message, GetParam().message);
 }
 
-// A pasted value quoted on a terminal is shown, not run.
-TEST(EnvAssignVariables, QuotesTypedTextInTheGivenForm) {
-  for (auto [pair, message] : {std::pair{"A\x1b]0;x", "'A\\e]0;x' must look like KEY=value"},
-                               std::pair{"\x1b[2J=1", "'\\e[2J' is not a valid variable name"}}) {
-    auto result = assign_variables({}, {pair}, text::TextForm::escaped);
-    ASSERT_TRUE(std::holds_alternative<InvalidInput>(result)) << pair;
-    EXPECT_EQ(std::get<InvalidInput>(result).message, message);
-  }
-}
+constexpr auto as_sent = text::TextForm::as_sent;
 
-TEST(EnvAssignVariables, FirstBadPairIsReported) {
-  auto result = assign_variables({}, {"1X=2", "NOEQUALS"});
-  ASSERT_TRUE(std::holds_alternative<InvalidInput>(result));
-  EXPECT_EQ(std::get<InvalidInput>(result).message, "'1X' is not a valid variable name");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, EnvAssignRefused,
+    testing::Values(
+        RefusedCase{"bad_pair_after_a_good_one_fails_the_whole", {{"A", "1"}}, {"B=2", "C"}, as_sent,
+                    "'C' must look like KEY=value"},
+        RefusedCase{"first_bad_pair_is_reported", {}, {"1X=2", "NOEQUALS"}, as_sent,
+                    "'1X' is not a valid variable name"},
+        // A pasted value quoted on a terminal is shown, not run.
+        RefusedCase{"typed_text_quoted_in_the_given_form_no_equals", {}, {"A\x1b]0;x"}, text::TextForm::escaped,
+                    "'A\\e]0;x' must look like KEY=value"},
+        RefusedCase{"typed_text_quoted_in_the_given_form_bad_name", {}, {"\x1b[2J=1"}, text::TextForm::escaped,
+                    "'\\e[2J' is not a valid variable name"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 struct RemoveCase {
   const char* name;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/http.h"
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/script_server.h"
 
@@ -14,7 +15,6 @@ using test::RawServer;
 using test::Reply;
 using test::reply;
 using test::ScriptServer;
-
 
 // A GET whose body goes to `received` piece by piece.
 HttpRequest streamed_get(const std::string& url, std::string& received, int& pieces) {
@@ -82,9 +82,7 @@ TEST(HttpBodySink, BodyCutShortIsMarkedSo) {
 // Only a body held whole is limited: a streamed one may be any size.
 TEST(HttpBodySink, TakesABodyLargerThanTheHeldLimit) {
   const std::size_t size = max_held_body_bytes + 1;
-  RawServer server(RawServer::Behaviour::answer_and_close,
-                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n" +
-                       std::string(size, ' '));
+  RawServer server(RawServer::Behaviour::answer_and_close, test::ok_answer_of_size(size));
   std::size_t received = 0;
   HttpRequest request;
   request.method = "GET";

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/curl_library.h"
+#include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/run_velto.h"
+#include "support/scoped_environment.h"
 #include "support/script_server.h"
 #include "support/test_pki.h"
 
@@ -20,8 +19,9 @@ namespace {
 
 using test::RawServer;
 using test::Received;
-using test::Reply;
+using test::redirect_to;
 using test::reply;
+using test::ScopedEnvironment;
 using test::ScriptServer;
 
 HttpRequest get(const std::string& url) {
@@ -30,13 +30,6 @@ HttpRequest get(const std::string& url) {
   request.url = url;
   request.headers = {{"Authorization", "Bearer vlt_secret"}};
   return request;
-}
-
-Reply redirect_to(const std::string& location) {
-  Reply reply;
-  reply.status = 302;
-  reply.headers = {{"Location", location}};
-  return reply;
 }
 
 bool is_no_response(const HttpOutcome& outcome) {
@@ -59,30 +52,6 @@ HttpResponse response_of(const HttpOutcome& outcome) {
   ADD_FAILURE() << "no response: kind " << static_cast<int>(failure.kind) << " " << failure.detail;
   return {};
 }
-
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
-    for (const auto& [name, value] : values) {
-      const char* old = std::getenv(name.c_str());
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnvironment() {
-    for (const auto& [name, old] : saved_) {
-      if (old) {
-        ::setenv(name.c_str(), old->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 TEST(HttpExchange, DeliversStatusAndBodyOfAGet) {
   ScriptServer server;
@@ -167,12 +136,8 @@ class HttpRedirects : public ::testing::TestWithParam<RedirectCase> {};
 TEST_P(HttpRedirects, AtMostFourInARowAreFollowed) {
   const RedirectCase& c = GetParam();
   ScriptServer server;
-  for (int i = 0; i < c.redirects; ++i) {
-    std::string next = i + 1 == c.redirects ? "/end" : "/hop" + std::to_string(i + 1);
-    server.script("GET", "/hop" + std::to_string(i), redirect_to(next));
-  }
+  std::string first = test::script_redirects(server, c.redirects, 302, "/end");
   server.script("GET", "/end", reply(200, "done"));
-  std::string first = c.redirects == 0 ? "/end" : "/hop0";
   HttpOutcome outcome = send_http_request(get(server.base_url() + first));
   if (c.answered) {
     EXPECT_EQ(response_of(outcome).body, "done");
@@ -189,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpRedirects,
 
 TEST(HttpRedirect, KeepsAuthorizationOnTheSameHost) {
   ScriptServer server;
-  server.script("GET", "/old", redirect_to(server.base_url() + "/new"));
+  server.script("GET", "/old", redirect_to(302, server.base_url() + "/new"));
   server.script("GET", "/new", reply(200, "{}"));
   response_of(send_http_request(get(server.base_url() + "/old")));
   ASSERT_EQ(server.received().size(), 2u);
@@ -199,7 +164,7 @@ TEST(HttpRedirect, KeepsAuthorizationOnTheSameHost) {
 TEST(HttpRedirect, DropsAuthorizationForAnotherPort) {
   ScriptServer origin;
   ScriptServer elsewhere;
-  origin.script("GET", "/old", redirect_to(elsewhere.base_url() + "/new"));
+  origin.script("GET", "/old", redirect_to(302, elsewhere.base_url() + "/new"));
   elsewhere.script("GET", "/new", reply(200, "{}"));
   EXPECT_EQ(response_of(send_http_request(get(origin.base_url() + "/old"))).status, 200);
   ASSERT_EQ(elsewhere.received().size(), 1u);
@@ -208,7 +173,7 @@ TEST(HttpRedirect, DropsAuthorizationForAnotherPort) {
 
 TEST(HttpRedirect, DropsAuthorizationForAnotherHostName) {
   ScriptServer server;  // the same server under another name
-  server.script("GET", "/old", redirect_to("http://localhost:" + std::to_string(server.port()) + "/new"));
+  server.script("GET", "/old", redirect_to(302, "http://localhost:" + std::to_string(server.port()) + "/new"));
   server.script("GET", "/new", reply(200, "{}"));
   EXPECT_EQ(response_of(send_http_request(get(server.base_url() + "/old"))).status, 200);
   ASSERT_EQ(server.received().size(), 2u);
@@ -220,7 +185,7 @@ TEST(HttpRedirect, ToAnotherSchemeIsRefused) {
   ScriptServer server;
   test::TempDir dir;
   test::write_file(dir.path() / "secret", "local file");
-  server.script("GET", "/old", redirect_to("file://" + (dir.path() / "secret").string()));
+  server.script("GET", "/old", redirect_to(302, "file://" + (dir.path() / "secret").string()));
   EXPECT_TRUE(is_no_response(send_http_request(get(server.base_url() + "/old"))));
 }
 
@@ -265,9 +230,7 @@ class HttpBadUrl : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(HttpBadUrl, GetsNoResponse) {
   ScriptServer server;  // what a guessed scheme would reach
-  std::string url = GetParam();
-  size_t port = url.find("{port}");
-  if (port != std::string::npos) url.replace(port, 6, std::to_string(server.port()));
+  std::string url = test::with_port(GetParam(), server.port());
   EXPECT_TRUE(is_no_response(send_http_request(get(url))));
   EXPECT_TRUE(server.received().empty());
 }
@@ -374,9 +337,7 @@ class HttpHeldBody : public ::testing::TestWithParam<HeldSizeCase> {};
 
 TEST_P(HttpHeldBody, IsHeldUpToTheLimitAndMarkedBeyondIt) {
   const HeldSizeCase& c = GetParam();
-  RawServer server(RawServer::Behaviour::answer_and_close,
-                   "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.size) + "\r\n\r\n" +
-                       std::string(c.size, ' '));
+  RawServer server(RawServer::Behaviour::answer_and_close, test::ok_answer_of_size(c.size));
   HttpResponse response = response_of(send_http_request(get(server.base_url() + "/x")));
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body_too_large, c.too_large);
@@ -508,7 +469,7 @@ TEST_F(HttpTls, ConnectionVerifiedAgainstOtherRootsIsNotUsedAgain) {
 TEST_F(HttpTls, RedirectFromHttpsToPlainHttpIsRefused) {
   ScriptServer secure(pki_->local_server.certificate, pki_->local_server.private_key);
   ScriptServer plain;
-  secure.script("GET", "/old", redirect_to(plain.base_url() + "/new"));
+  secure.script("GET", "/old", redirect_to(302, plain.base_url() + "/new"));
   plain.script("GET", "/new", reply(200, "{}"));
   EXPECT_TRUE(is_no_response(send_http_request(trusting_test_root(secure.base_url() + "/old"))));
   EXPECT_EQ(secure.received().size(), 1u);
@@ -518,7 +479,7 @@ TEST_F(HttpTls, RedirectFromHttpsToPlainHttpIsRefused) {
 TEST_F(HttpTls, RedirectFromHttpUpToHttpsIsFollowed) {
   ScriptServer secure(pki_->local_server.certificate, pki_->local_server.private_key);
   ScriptServer plain;
-  plain.script("GET", "/old", redirect_to(secure.base_url() + "/new"));
+  plain.script("GET", "/old", redirect_to(302, secure.base_url() + "/new"));
   secure.script("GET", "/new", reply(200, "upgraded"));
   EXPECT_EQ(response_of(send_http_request(trusting_test_root(plain.base_url() + "/old"))).body, "upgraded");
 }

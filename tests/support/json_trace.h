@@ -3,7 +3,6 @@
 // The push parser's events written down, one token each, so that two
 // readings of a document (whole, in pieces, byte by byte) compare as text.
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,26 +27,6 @@ class Trace final : public JsonEvents {
 
   std::string text;
 };
-
-// How deeply the containers of a valid document nest.
-inline std::size_t nesting_depth(std::string_view document) {
-  std::size_t depth = 0, deepest = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < document.size(); ++i) {
-    char c = document[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 struct Reading {
   bool valid = false;

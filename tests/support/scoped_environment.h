@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <list>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,6 +31,17 @@ class ScopedVariable {
 
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// Sets several variables of this process the same way.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const std::map<std::string, std::string>& values) {
+    for (const auto& [name, value] : values) variables_.emplace_back(name, value);
+  }
+
+ private:
+  std::list<ScopedVariable> variables_;  // a list: a variable is never moved
 };
 
 }  // namespace velto::test

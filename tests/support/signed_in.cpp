@@ -2,8 +2,12 @@
 
 namespace velto::test {
 
+std::map<std::string, std::string> signed_in_environment(const std::string& api) {
+  return {{"VELTO_API", api}, {"VELTO_TOKEN", "vlt_test"}};
+}
+
 std::map<std::string, std::string> signed_in_environment(const ScriptServer& server) {
-  return {{"VELTO_API", server.base_url()}, {"VELTO_TOKEN", "vlt_test"}};
+  return signed_in_environment(server.base_url());
 }
 
 RunResult run_signed_in(const ScriptServer& server, const std::vector<std::string>& words) {

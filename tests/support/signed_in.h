@@ -9,8 +9,9 @@
 
 namespace velto::test {
 
-// The environment of a run signed in against `server`: VELTO_API is its
-// address and VELTO_TOKEN "vlt_test".
+// The environment of a run signed in against the service at `api`:
+// VELTO_API is that address and VELTO_TOKEN "vlt_test".
+std::map<std::string, std::string> signed_in_environment(const std::string& api);
 std::map<std::string, std::string> signed_in_environment(const ScriptServer& server);
 
 // Runs velto with `words` (the command's name first) signed in against `server`.
