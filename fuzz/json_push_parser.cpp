@@ -10,8 +10,8 @@
 #include "api/json.h"
 #include "api/json_stream.h"
 #include "fuzz_check.h"
-#include "text/json_depth.h"
 #include "support/json_trace.h"
+#include "text/json_depth.h"
 
 namespace velto::fuzz {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "commands/log_window.h"
 #include "commands/log_response_reader.h"
+#include "commands/log_window.h"
 #include "fuzz_check.h"
 #include "support/json_trace.h"
 #include "support/log_reference.h"

@@ -2,8 +2,8 @@
 
 #include "clock.h"
 #include "deployments.h"
-#include "text/json_string.h"
 #include "persistence.h"
+#include "text/json_string.h"
 
 #include <cstdio>
 

@@ -37,6 +37,17 @@ struct ArgumentSpec {
   Requirement requirement = Requirement::optional;
 };
 
+// A positional argument that must be given, once or (`count`) more times.
+constexpr ArgumentSpec required_positional(std::string_view id, std::string_view placeholder,
+                                           Count count = Count::one) {
+  return {.id = id,
+          .kind = ArgumentKind::positional,
+          .placeholder = placeholder,
+          .value_type = ValueType::text,
+          .count = count,
+          .requirement = Requirement::required};
+}
+
 struct ParsedCommand;
 
 // What a command does once its line has been read.

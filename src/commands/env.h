@@ -5,19 +5,10 @@
 
 namespace velto::commands {
 
-inline constexpr cli::ArgumentSpec pairs_argument{.id = "pairs",
-                                                  .kind = cli::ArgumentKind::positional,
-                                                  .placeholder = "PAIRS",
-                                                  .value_type = cli::ValueType::text,
-                                                  .count = cli::Count::one_or_more,
-                                                  .requirement = cli::Requirement::required};
-
-inline constexpr cli::ArgumentSpec keys_argument{.id = "keys",
-                                                 .kind = cli::ArgumentKind::positional,
-                                                 .placeholder = "KEYS",
-                                                 .value_type = cli::ValueType::text,
-                                                 .count = cli::Count::one_or_more,
-                                                 .requirement = cli::Requirement::required};
+inline constexpr cli::ArgumentSpec pairs_argument =
+    cli::required_positional("pairs", "PAIRS", cli::Count::one_or_more);
+inline constexpr cli::ArgumentSpec keys_argument =
+    cli::required_positional("keys", "KEYS", cli::Count::one_or_more);
 
 // `env unset --deploy` is listed without a description; both are read as one.
 inline constexpr cli::ArgumentSpec set_deploy_flag{.id = "deploy",

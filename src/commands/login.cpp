@@ -7,13 +7,13 @@
 #include "api/json.h"
 #include "commands/token_form.h"
 #include "commands/whoami.h"
-#include "text/unicode_space.h"
 #include "config/config.h"
 #include "config/connection_settings.h"
 #include "platform/failure_exit.h"
 #include "platform/hidden_input.h"
 #include "platform/output.h"
 #include "platform/text_form.h"
+#include "text/unicode_space.h"
 
 namespace velto::commands {
 

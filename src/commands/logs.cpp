@@ -6,10 +6,10 @@
 
 #include "api/api_request.h"
 #include "api/project.h"
+#include "commands/log_response_reader.h"
 #include "commands/log_window.h"
 #include "commands/poll_interval.h"
 #include "commands/project_argument.h"
-#include "commands/log_response_reader.h"
 #include "config/connection_settings.h"
 #include "platform/http.h"
 #include "platform/output.h"

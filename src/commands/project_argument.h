@@ -5,11 +5,6 @@
 namespace velto::commands {
 
 // The project a command acts on, by name or slug.
-inline constexpr cli::ArgumentSpec project_argument{.id = "project",
-                                                   .kind = cli::ArgumentKind::positional,
-                                                   .placeholder = "PROJECT",
-                                                   .value_type = cli::ValueType::text,
-                                                   .count = cli::Count::one,
-                                                   .requirement = cli::Requirement::required};
+inline constexpr cli::ArgumentSpec project_argument = cli::required_positional("project", "PROJECT");
 
 }  // namespace velto::commands

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "config/config.h"
-#include "platform/failure_exit.h"
 #include "platform/environment.h"
+#include "platform/failure_exit.h"
 #include "text/utf8.h"
 
 namespace velto {

@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "http/http_checks.h"
+#include "http/redirect.h"
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
-#include "http/http_checks.h"
-#include "http/redirect.h"
 #include "platform/root_lookup.h"
 
 namespace velto::platform {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/http.h"
 #include "http/http_checks.h"
-#include "platform/http_libraries_windows.h"
 #include "http/redirect.h"
+#include "platform/http.h"
+#include "platform/http_libraries_windows.h"
 #include "platform/server_certificate_windows.h"
 #include "platform/system_message_windows.h"
 #include "text/utf16.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "text/lower_case_table.h"
 #include "text/lower_case.h"
+#include "text/lower_case_table.h"
 #include "text/utf8.h"
 
 namespace velto::text {

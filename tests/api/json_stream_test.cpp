@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "api/json.h"
-#include "text/json_depth.h"
 #include "support/json_trace.h"
+#include "text/json_depth.h"
 
 namespace velto {
 namespace {

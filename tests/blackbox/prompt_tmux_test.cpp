@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/run_velto.h"
-#include "support/spawn.h"
 #include "support/script_server.h"
+#include "support/spawn.h"
 #include "support/target.h"
 
 namespace velto::test {

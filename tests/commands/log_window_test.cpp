@@ -7,8 +7,8 @@
 
 #include "api/json.h"
 #include "api/json_stream.h"
-#include "commands/log_window.h"
 #include "commands/log_response_reader.h"
+#include "commands/log_window.h"
 #include "support/log_reference.h"
 
 namespace velto::commands {

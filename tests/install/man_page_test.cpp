@@ -6,10 +6,10 @@
 #include <string>
 
 #include "cli/command_table.h"
-#include "commands/command_tree.h"
 #include "cli/usage.h"
-#include "sim/options.h"
+#include "commands/command_tree.h"
 #include "install/install_tools.h"
+#include "sim/options.h"
 
 namespace velto::test {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "support/scoped_environment.h"
 #include "platform/file_exposure.h"
 #include "platform/files.h"
 #include "support/run_velto.h"
+#include "support/scoped_environment.h"
 
 namespace velto::platform {
 namespace {
