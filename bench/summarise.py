@@ -34,6 +34,7 @@ import os
 import pathlib
 import statistics
 import sys
+import textwrap
 
 HEADER = ("MEASURE", "VELTO", "FLOOR", "RATIO", "LIMIT", "RESULT", "RUNS")
 NOTE = "Times are medians in ms ± standard deviation; velto and its floor ran side by side."
@@ -278,13 +279,11 @@ def load_sentence(records):
 
 def latest_run_section(records, rows, conditions, micro):
     """The README's section between its markers, markers included."""
-    parts = [BEGIN_MARKER, "## Latest run", "",
-             f"`{conditions['command']}` on {conditions['date']}, commit {conditions['commit']}, "
-             f"{conditions['cores']} cores.", ]
-    sentence = load_sentence(records)
-    if sentence:
-        parts += [sentence]
-    parts += ["", "```text", NOTE, format_table(rows).rstrip("\n"), "```"]
+    prose = (f"`{conditions['command']}` on {conditions['date']}, commit {conditions['commit']}, "
+             f"{conditions['cores']} cores. {load_sentence(records)}")
+    # Wrapped as the rest of the README is; a command's options stay whole.
+    prose = textwrap.fill(prose.strip(), width=78, break_on_hyphens=False, break_long_words=False)
+    parts = [BEGIN_MARKER, "## Latest run", "", prose, "", "```text", NOTE, format_table(rows).rstrip("\n"), "```"]
     if micro is not None:
         parts += ["", "Microbenchmarks (`velto_microbench`):", "", "```text", micro.rstrip("\n"), "```"]
     parts += [END_MARKER]
