@@ -26,8 +26,7 @@ struct JsonValue {
 //   void end_container(std::size_t depth, JsonKind)      a container ends
 //   std::size_t member_key(std::size_t depth, std::string_view name)
 //     the key that member() reports for the values of a member of that name
-//     at that depth.
-// The last two may be left out when they are of no interest.
+//     at that depth (no_member for none of interest).
 // The calls are resolved at compile time, as readers of long lists are hot.
 template <class Reader>
 class JsonReader : public JsonEvents {
@@ -58,10 +57,6 @@ class JsonReader : public JsonEvents {
     }
     return no_member;
   }
-
-  // The defaults for a reader that has no use for them.
-  std::size_t member_key(std::size_t, std::string_view) { return no_member; }
-  void end_container(std::size_t, JsonKind) {}
 
  private:
   Reader& reader() { return static_cast<Reader&>(*this); }
