@@ -155,7 +155,7 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
 }
 
 // `c` is the character before p, and no white space.
-const char* JsonPushParser::structural(char c, const char* p, const char* end) {
+inline const char* JsonPushParser::structural(char c, const char* p, const char* end) {
   switch (state_) {
     case State::value:
       start_value(c);
@@ -183,7 +183,7 @@ const char* JsonPushParser::structural(char c, const char* p, const char* end) {
   return p;
 }
 
-const char* JsonPushParser::after_value(char c, const char* p, const char* end) {
+inline const char* JsonPushParser::after_value(char c, const char* p, const char* end) {
   char open = open_.back();
   if (c == ',') {
     state_ = open == '[' ? State::value : State::member;
@@ -200,7 +200,7 @@ const char* JsonPushParser::after_value(char c, const char* p, const char* end) 
   return p;
 }
 
-const char* JsonPushParser::token_begun(const char* p, const char* end) {
+inline const char* JsonPushParser::token_begun(const char* p, const char* end) {
   switch (state_) {
     case State::string: {
       // Most strings lie whole in the piece without escapes: they are
@@ -223,14 +223,14 @@ const char* JsonPushParser::token_begun(const char* p, const char* end) {
   }
 }
 
-void JsonPushParser::begin_string(bool is_name) {
+inline void JsonPushParser::begin_string(bool is_name) {
   string_is_name_ = is_name;
   in_string_ = InString::plain;
   text_.clear();
   state_ = State::string;
 }
 
-void JsonPushParser::close_container(char open) {
+inline void JsonPushParser::close_container(char open) {
   open_.pop_back();
   if (open == '[') events_.end_array();
   else events_.end_object();
@@ -356,7 +356,7 @@ const char* JsonPushParser::utf8_sequence(const char* p, const char* end) {
   return p;
 }
 
-bool JsonPushParser::utf8_continuation(unsigned char c) {
+inline bool JsonPushParser::utf8_continuation(unsigned char c) {
   if (c < utf8_low_ || c > utf8_high_) return false;
   --utf8_due_;
   utf8_low_ = 0x80;

@@ -88,18 +88,20 @@ void ProjectChoice::end_record() {
 }
 
 void ProjectChoice::value(std::size_t depth, const JsonValue& value) {
-  if (depth == list_level) {
-    is_list_ = value.kind == JsonKind::array;
+  // Members' values come most often, so they are looked at first.
+  if (depth == member_level) {
+    if (member() == no_member) return;
+    // A later member of the same name wins, as in a parsed tree.
+    has_text_[member()] = value.kind == JsonKind::string;
+    if (value.kind == JsonKind::string) texts_[member()].assign(value.text);
   } else if (depth == element_level) {
     if (value.kind == JsonKind::object && is_list_) {
       index_ = elements_;
       for (bool& has : has_text_) has = false;
     }
     ++elements_;
-  } else if (depth == member_level && member() != no_member) {
-    // A later member of the same name wins, as in a parsed tree.
-    has_text_[member()] = value.kind == JsonKind::string;
-    if (value.kind == JsonKind::string) texts_[member()].assign(value.text);
+  } else if (depth == list_level) {
+    is_list_ = value.kind == JsonKind::array;
   }
 }
 
