@@ -99,6 +99,53 @@ std::string option_rows() {
   return rows;
 }
 
+// Puts the value `v` of the option `name`, which takes one, into `options`.
+std::optional<UsageError> take_value(SimOptions& options, const std::string& name, const std::string& v) {
+  auto bad_value = [&](const char* what) {
+    return UsageError{"option '" + name + "' needs " + what + ", not '" + v + "'"};
+  };
+  if (name == "--host") {
+    options.host = v;
+  } else if (name == "--port") {
+    auto n = parse_number<int>(v, 0, 65535);
+    if (!n) return bad_value("a port number from 0 to 65535");
+    options.port = *n;
+  } else if (name == "--token") {
+    options.tokens.push_back(v);
+  } else if (name == "--tokens-file") {
+    options.token_files.push_back(v);
+  } else if (name == "--seed-projects") {
+    auto n = parse_number<std::size_t>(v, 0, 1000000);
+    if (!n) return bad_value("a count from 0 to 1000000");
+    options.seed_projects = *n;
+  } else if (name == "--step-ms" || name == "--latency-ms") {
+    auto n = parse_number<Millis>(v, 0, 3600 * 1000);
+    if (!n) return bad_value("milliseconds from 0 to 3600000");
+    (name == "--step-ms" ? options.step_ms : options.latency_ms) = *n;
+  } else if (name == "--account") {
+    auto [token, account_name] = first_word(v);
+    if (account_name.empty()) return bad_value("'TOKEN NAME'");
+    options.accounts.push_back({token, account_name});
+  } else if (name == "--fail-next-deploy") {
+    options.fail_next_deploy.push_back(v);
+  } else if (name == "--answer") {
+    auto answer = parse_answer(v);
+    if (!answer) return bad_value("'METHOD PATH STATUS BODY' with a status from 100 to 599");
+    options.answers.push_back(std::move(*answer));
+  } else if (name == "--cut-off") {
+    auto route = parse_route(v);
+    if (!route) return bad_value("'METHOD PATH'");
+    options.cut_off.push_back(std::move(*route));
+  } else if (name == "--state") {
+    options.state_file = v;
+  } else if (name == "--cert") {
+    options.cert_file = v;
+  } else {
+    options.key_file = v;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const std::vector<SimOption>& sim_option_table() {
@@ -181,48 +228,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     const auto v = value();
     if (!v || v->empty()) return UsageError{"option '" + name + "' needs a value"};
 
-    auto bad_value = [&](const char* what) {
-      return UsageError{"option '" + name + "' needs " + what + ", not '" + *v + "'"};
-    };
-    if (name == "--host") {
-      options.host = *v;
-    } else if (name == "--port") {
-      auto n = parse_number<int>(*v, 0, 65535);
-      if (!n) return bad_value("a port number from 0 to 65535");
-      options.port = *n;
-    } else if (name == "--token") {
-      options.tokens.push_back(*v);
-    } else if (name == "--tokens-file") {
-      options.token_files.push_back(*v);
-    } else if (name == "--seed-projects") {
-      auto n = parse_number<std::size_t>(*v, 0, 1000000);
-      if (!n) return bad_value("a count from 0 to 1000000");
-      options.seed_projects = *n;
-    } else if (name == "--step-ms" || name == "--latency-ms") {
-      auto n = parse_number<Millis>(*v, 0, 3600 * 1000);
-      if (!n) return bad_value("milliseconds from 0 to 3600000");
-      (name == "--step-ms" ? options.step_ms : options.latency_ms) = *n;
-    } else if (name == "--account") {
-      auto [token, account_name] = first_word(*v);
-      if (account_name.empty()) return bad_value("'TOKEN NAME'");
-      options.accounts.push_back({token, account_name});
-    } else if (name == "--fail-next-deploy") {
-      options.fail_next_deploy.push_back(*v);
-    } else if (name == "--answer") {
-      auto answer = parse_answer(*v);
-      if (!answer) return bad_value("'METHOD PATH STATUS BODY' with a status from 100 to 599");
-      options.answers.push_back(std::move(*answer));
-    } else if (name == "--cut-off") {
-      auto route = parse_route(*v);
-      if (!route) return bad_value("'METHOD PATH'");
-      options.cut_off.push_back(std::move(*route));
-    } else if (name == "--state") {
-      options.state_file = *v;
-    } else if (name == "--cert") {
-      options.cert_file = *v;
-    } else {
-      options.key_file = *v;
-    }
+    if (auto error = take_value(options, name, *v)) return *error;
   }
   if (options.cert_file.has_value() != options.key_file.has_value()) {
     return UsageError{"--cert and --key go together"};

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <variant>
 
 namespace velto::sim {
 
@@ -31,6 +33,23 @@ void send_error(Response& res, int status, const std::string& message) {
 }
 
 void send_project_not_found(Response& res) { send_error(res, 404, "project not found"); }
+
+// What a request's body or parameter says, or none after a 400 that says
+// why it was refused.
+template <typename T>
+std::optional<T> accepted(Response& res, std::variant<T, BadRequest> parsed) {
+  if (auto* bad = std::get_if<BadRequest>(&parsed)) {
+    send_error(res, 400, bad->message);
+    return std::nullopt;
+  }
+  return std::move(std::get<T>(parsed));
+}
+
+// A project's document, or 404 when the account has no such project.
+void send_project_document(Response& res, const std::optional<json>& body) {
+  if (!body) return send_project_not_found(res);
+  send_json(res, 200, *body);
+}
 
 std::string default_error_text(int status) {
   switch (status) {
@@ -103,16 +122,14 @@ void install_project_routes(Server& server, ProjectSets& states, const Accounts&
 
   server.Get(R"(/projects/([^/]+)/deployment)", wrap([&](const Request& req, Response& res) {
     SimState& state = state_for(req, accounts, states);
-    auto body = deployment_json(state, req.matches[1].str());
-    if (!body) return send_project_not_found(res);
-    send_json(res, 200, *body);
+    send_project_document(res, deployment_json(state, req.matches[1].str()));
   }));
 
   server.Post(R"(/projects/([^/]+)/deploy)", wrap([&](const Request& req, Response& res) {
     SimState& state = state_for(req, accounts, states);
-    auto trigger = parse_deploy_body(req.body);
-    if (auto* bad = std::get_if<BadRequest>(&trigger)) return send_error(res, 400, bad->message);
-    auto outcome = deploy(state, req.matches[1].str(), std::get<std::string>(trigger));
+    std::optional<std::string> trigger = accepted(res, parse_deploy_body(req.body));
+    if (!trigger) return;
+    auto outcome = deploy(state, req.matches[1].str(), *trigger);
     if (!outcome) return send_project_not_found(res);
     send_json(res, outcome->deduped == Deduped::yes ? 200 : 202, outcome->body);
   }));
@@ -122,26 +139,21 @@ void install_project_routes(Server& server, ProjectSets& states, const Accounts&
     std::string lines_text;
     const bool has_lines = req.has_param("lines");
     if (has_lines) lines_text = req.get_param_value("lines");
-    auto lines = parse_lines_param(has_lines ? &lines_text : nullptr);
-    if (auto* bad = std::get_if<BadRequest>(&lines)) return send_error(res, 400, bad->message);
-    auto body = logs_json(state, req.matches[1].str(), std::get<std::size_t>(lines));
-    if (!body) return send_project_not_found(res);
-    send_json(res, 200, *body);
+    std::optional<std::size_t> lines = accepted(res, parse_lines_param(has_lines ? &lines_text : nullptr));
+    if (!lines) return;
+    send_project_document(res, logs_json(state, req.matches[1].str(), *lines));
   }));
 
   server.Get(R"(/projects/([^/]+)/env)", wrap([&](const Request& req, Response& res) {
     SimState& state = state_for(req, accounts, states);
-    auto body = env_json(state, req.matches[1].str());
-    if (!body) return send_project_not_found(res);
-    send_json(res, 200, *body);
+    send_project_document(res, env_json(state, req.matches[1].str()));
   }));
 
   server.Put(R"(/projects/([^/]+)/env)", wrap([&](const Request& req, Response& res) {
     SimState& state = state_for(req, accounts, states);
-    auto vars = parse_env_body(req.body);
-    if (auto* bad = std::get_if<BadRequest>(&vars)) return send_error(res, 400, bad->message);
-    auto& list = std::get<std::vector<EnvVar>>(vars);
-    if (replace_env(state, req.matches[1].str(), std::move(list)) == Found::no) {
+    std::optional<std::vector<EnvVar>> vars = accepted(res, parse_env_body(req.body));
+    if (!vars) return;
+    if (replace_env(state, req.matches[1].str(), std::move(*vars)) == Found::no) {
       return send_project_not_found(res);
     }
     send_json(res, 200, {{"ok", true}});

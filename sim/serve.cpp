@@ -32,6 +32,33 @@ std::string base_url(const SimOptions& options, int port) {
          (ipv6 ? "[" + options.host + "]" : options.host) + ":" + std::to_string(port);
 }
 
+// Serves until one of `signals` comes; false when the server stopped of
+// itself first.
+bool listen_until_stopped(httplib::Server& server, const sigset_t& signals) {
+  std::atomic<bool> listen_done{false};
+  std::atomic<bool> stop_requested{false};
+  std::thread watcher([&] {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    if (listen_done) return;
+    stop_requested = true;
+    // stop() does nothing before the accept loop runs, so wait for it.
+    while (!listen_done) {
+      if (server.is_running()) {
+        server.stop();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+
+  const bool listened = server.listen_after_bind();
+  listen_done = true;
+  if (!stop_requested) pthread_kill(watcher.native_handle(), SIGTERM);
+  watcher.join();
+  return listened || stop_requested;
+}
+
 }  // namespace
 
 int serve(const SimOptions& options, ProjectSets& states, const Accounts& accounts) {
@@ -67,30 +94,9 @@ int serve(const SimOptions& options, ProjectSets& states, const Accounts& accoun
   std::printf("%s\n", base_url(options, port).c_str());
   std::fflush(stdout);
 
-  std::atomic<bool> listen_done{false};
-  std::atomic<bool> stop_requested{false};
-  std::thread watcher([&] {
-    int sig = 0;
-    sigwait(&signals, &sig);
-    if (listen_done) return;
-    stop_requested = true;
-    // stop() does nothing before the accept loop runs, so wait for it.
-    while (!listen_done) {
-      if (server->is_running()) {
-        server->stop();
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
-
-  const bool listened = server->listen_after_bind();
-  listen_done = true;
-  if (!stop_requested) pthread_kill(watcher.native_handle(), SIGTERM);
-  watcher.join();
-
+  const bool stopped_as_asked = listen_until_stopped(*server, signals);
   for (SimState& state : states) save_state(state);
-  if (!listened && !stop_requested) {
+  if (!stopped_as_asked) {
     std::fprintf(stderr, "velto-sim: the server stopped unexpectedly\n");
     return 1;
   }

@@ -28,6 +28,16 @@ struct Writer {
     if (value) text::append_json_string(out, *value);
     else out += "null";
   }
+  template <typename Item, typename WriteItem>
+  void list(const char* name, const std::vector<Item>& items, WriteItem write_item) {
+    key(name);
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out += ',';
+      write_item(items[i]);
+    }
+    out += ']';
+  }
 };
 
 void write_deployment(std::string& out, const Deployment& d) {
@@ -54,16 +64,12 @@ void write_project(std::string& out, const Project& p) {
   w.number("created_ms", p.created_ms);
   w.optional_text("build_failure", p.build_failure);
 
-  w.key("env");
-  out += '[';
-  for (std::size_t i = 0; i < p.env.size(); ++i) {
-    if (i > 0) out += ',';
+  w.list("env", p.env, [&](const EnvVar& var) {
     out += '{';
-    w.text("key", p.env[i].key);
-    w.text("value", p.env[i].value);
+    w.text("key", var.key);
+    w.text("value", var.value);
     out += '}';
-  }
-  out += ']';
+  });
 
   w.key("deployment");
   if (p.deployment) write_deployment(out, *p.deployment);
@@ -73,17 +79,14 @@ void write_project(std::string& out, const Project& p) {
   out += p.live_since_ms ? std::to_string(*p.live_since_ms) : "null";
   w.number("runtime_cursor", p.runtime_cursor);
 
-  w.key("logs");
-  out += '[';
-  for (std::size_t i = 0; i < p.logs.size(); ++i) {
-    if (i > 0) out += ',';
+  w.list("logs", p.logs, [&](const LogLine& line) {
     out += '[';
-    out += std::to_string(p.logs[i].ts_ms);
+    out += std::to_string(line.ts_ms);
     out += ',';
-    text::append_json_string(out, p.logs[i].text);
+    text::append_json_string(out, line.text);
     out += ']';
-  }
-  out += "]}";
+  });
+  out += '}';
 }
 
 }  // namespace

@@ -144,93 +144,97 @@ const char* JsonPushParser::structure(const char* p, const char* end) {
   while (p < end) {
     char c = *p++;
     if (is_white_space(c)) continue;
-    switch (state_) {
-      case State::value:
-        start_value(c);
-        break;
-      case State::array_first:
-        if (c == ']') {
-          open_.pop_back();
-          events_.end_array();
-          value_done();
-        } else {
-          start_value(c);
-        }
-        break;
-      case State::object_first:
-      case State::member:
-        if (c == '}' && state_ == State::object_first) {
-          open_.pop_back();
-          events_.end_object();
-          value_done();
-        } else if (c == '"') {
-          string_is_name_ = true;
-          in_string_ = InString::plain;
-          text_.clear();
-          state_ = State::string;
-        } else {
-          fail();
-        }
-        break;
-      case State::colon:
-        if (c == ':') state_ = State::value;
-        else fail();
-        break;
-      case State::after_value: {
-        char open = open_.back();
-        if (c == ',') {
-          state_ = open == '[' ? State::value : State::member;
-          // Most often the next member's name follows the comma at once.
-          if (open == '{' && p < end && *p == '"') {
-            ++p;
-            string_is_name_ = true;
-            in_string_ = InString::plain;
-            text_.clear();
-            state_ = State::string;
-          }
-        } else if ((c == ']' && open == '[') || (c == '}' && open == '{')) {
-          open_.pop_back();
-          if (open == '[') events_.end_array();
-          else events_.end_object();
-          value_done();
-        } else {
-          fail();
-        }
-        break;
-      }
-      default:  // done: nothing but white space may follow
-        fail();
-        break;
-    }
+    p = structural(c, p, end);
     // A token that began here is read on at once; only when the piece ends
     // inside it does the next piece pick it up.
-    if (state_ == State::string) {
-      // Most strings lie whole in the piece without escapes: they are
-      // passed on at once.
-      const char* close = end_of_text_run(p, end);
-      if (close < end && *close == '"') {
-        std::string_view text(p, static_cast<std::size_t>(close - p));
-        p = close + 1;
-        if (string_is_name_) {
-          events_.member_name(text);
-          state_ = State::colon;
-          p = members_with_text_values(p, end);
-        } else {
-          events_.string_value(text);
-          value_done();
-        }
-        continue;
-      }
-      p = string(p, end);
-    } else if (state_ == State::number) {
-      p = number(p, end);
-    } else if (state_ == State::literal) {
-      p = literal(p, end);
-    }
+    p = token_begun(p, end);
     if (state_ == State::failed) return end;
     if (state_ == State::string || state_ == State::number || state_ == State::literal) return p;
   }
   return p;
+}
+
+// `c` is the character before p, and no white space.
+inline const char* JsonPushParser::structural(char c, const char* p, const char* end) {
+  switch (state_) {
+    case State::value:
+      start_value(c);
+      break;
+    case State::array_first:
+      if (c == ']') close_container('[');
+      else start_value(c);
+      break;
+    case State::object_first:
+    case State::member:
+      if (c == '}' && state_ == State::object_first) close_container('{');
+      else if (c == '"') begin_string(true);
+      else fail();
+      break;
+    case State::colon:
+      if (c == ':') state_ = State::value;
+      else fail();
+      break;
+    case State::after_value:
+      return after_value(c, p, end);
+    default:  // done: nothing but white space may follow
+      fail();
+      break;
+  }
+  return p;
+}
+
+inline const char* JsonPushParser::after_value(char c, const char* p, const char* end) {
+  char open = open_.back();
+  if (c == ',') {
+    state_ = open == '[' ? State::value : State::member;
+    // Most often the next member's name follows the comma at once.
+    if (open == '{' && p < end && *p == '"') {
+      begin_string(true);
+      return p + 1;
+    }
+  } else if ((c == ']' && open == '[') || (c == '}' && open == '{')) {
+    close_container(open);
+  } else {
+    fail();
+  }
+  return p;
+}
+
+inline const char* JsonPushParser::token_begun(const char* p, const char* end) {
+  switch (state_) {
+    case State::string: {
+      // Most strings lie whole in the piece without escapes: they are
+      // passed on at once.
+      const char* close = end_of_text_run(p, end);
+      if (close == end || *close != '"') return string(p, end);
+      std::string_view text(p, static_cast<std::size_t>(close - p));
+      if (!string_is_name_) {
+        events_.string_value(text);
+        value_done();
+        return close + 1;
+      }
+      events_.member_name(text);
+      state_ = State::colon;
+      return members_with_text_values(close + 1, end);
+    }
+    case State::number: return number(p, end);
+    case State::literal: return literal(p, end);
+    default: return p;
+  }
+}
+
+inline void JsonPushParser::begin_string(bool is_name) {
+  string_is_name_ = is_name;
+  in_string_ = InString::plain;
+  text_.clear();
+  state_ = State::string;
+}
+
+inline void JsonPushParser::close_container(char open) {
+  open_.pop_back();
+  if (open == '[') events_.end_array();
+  else events_.end_object();
+  value_done();
 }
 
 // Most objects are "name":"text" members one after another, written without
@@ -267,10 +271,7 @@ void JsonPushParser::start_value(char c) {
       state_ = State::array_first;
       return;
     case '"':
-      string_is_name_ = false;
-      in_string_ = InString::plain;
-      text_.clear();
-      state_ = State::string;
+      begin_string(false);
       return;
     case 't':
       literal_rest_ = "rue";
@@ -313,11 +314,7 @@ const char* JsonPushParser::string(const char* p, const char* end) {
     }
     if (utf8_due_ > 0) {
       // A sequence that the last piece cut.
-      auto c = static_cast<unsigned char>(*p);
-      if (c < utf8_low_ || c > utf8_high_) return fail(), end;
-      --utf8_due_;
-      utf8_low_ = 0x80;
-      utf8_high_ = 0xBF;
+      if (!utf8_continuation(static_cast<unsigned char>(*p))) return fail(), end;
       ++p;
       continue;
     }
@@ -325,36 +322,10 @@ const char* JsonPushParser::string(const char* p, const char* end) {
     if (p == end) break;
     auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {
-      const std::optional<text::Utf8Lead> lead = text::utf8_lead(c);
-      if (!lead) return fail(), end;
-      utf8_due_ = lead->continuations;
-      utf8_low_ = lead->next_low;
-      utf8_high_ = lead->next_high;
-      ++p;
-      // The whole sequence at once when this piece holds it.
-      if (end - p >= utf8_due_) {
-        for (; utf8_due_ > 0; --utf8_due_, ++p) {
-          auto next = static_cast<unsigned char>(*p);
-          if (next < utf8_low_ || next > utf8_high_) return fail(), end;
-          utf8_low_ = 0x80;
-          utf8_high_ = 0xBF;
-        }
-      }
+      p = utf8_sequence(p, end);
+      if (state_ == State::failed) return end;
     } else if (c == '"') {
-      std::string_view text;
-      if (text_.empty()) {
-        text = std::string_view(run, static_cast<std::size_t>(p - run));
-      } else {
-        text_.append(run, p);
-        text = text_;
-      }
-      if (string_is_name_) {
-        events_.member_name(text);
-        state_ = State::colon;
-      } else {
-        events_.string_value(text);
-        value_done();
-      }
+      string_done(run, p);
       return p + 1;
     } else if (c == '\\') {
       text_.append(run, p);
@@ -369,76 +340,119 @@ const char* JsonPushParser::string(const char* p, const char* end) {
   return p;
 }
 
+// From a lead byte beyond ASCII at p: the whole sequence when this piece
+// holds it, else as much as it holds, the rest due from the next piece.
+const char* JsonPushParser::utf8_sequence(const char* p, const char* end) {
+  const std::optional<text::Utf8Lead> lead = text::utf8_lead(static_cast<unsigned char>(*p));
+  if (!lead) return fail(), end;
+  utf8_due_ = lead->continuations;
+  utf8_low_ = lead->next_low;
+  utf8_high_ = lead->next_high;
+  ++p;
+  if (end - p < utf8_due_) return p;
+  for (; utf8_due_ > 0; ++p) {
+    if (!utf8_continuation(static_cast<unsigned char>(*p))) return fail(), end;
+  }
+  return p;
+}
+
+inline bool JsonPushParser::utf8_continuation(unsigned char c) {
+  if (c < utf8_low_ || c > utf8_high_) return false;
+  --utf8_due_;
+  utf8_low_ = 0x80;
+  utf8_high_ = 0xBF;
+  return true;
+}
+
+// The closing quote at p ends the string: its bytes since `run` are its last.
+void JsonPushParser::string_done(const char* run, const char* p) {
+  std::string_view text;
+  if (text_.empty()) {
+    text = std::string_view(run, static_cast<std::size_t>(p - run));
+  } else {
+    text_.append(run, p);
+    text = text_;
+  }
+  if (string_is_name_) {
+    events_.member_name(text);
+    state_ = State::colon;
+  } else {
+    events_.string_value(text);
+    value_done();
+  }
+}
+
 const char* JsonPushParser::string_escape(const char* p) {
   char c = *p;
   switch (in_string_) {
     case InString::escape:
-      in_string_ = InString::plain;
-      switch (c) {
-        case '"': text_ += '"'; break;
-        case '\\': text_ += '\\'; break;
-        case '/': text_ += '/'; break;
-        case 'b': text_ += '\b'; break;
-        case 'f': text_ += '\f'; break;
-        case 'n': text_ += '\n'; break;
-        case 'r': text_ += '\r'; break;
-        case 't': text_ += '\t'; break;
-        case 'u':
-          in_string_ = InString::hex;
-          code_point_ = 0;
-          hex_digits_ = 0;
-          break;
-        default: fail(); break;
-      }
+      escaped(c);
       break;
     case InString::hex:
-    case InString::low_hex: {
-      int digit = hex_value(c);
-      if (digit < 0) {
-        fail();
-        break;
-      }
-      code_point_ = code_point_ * 16 + static_cast<std::uint32_t>(digit);
-      if (++hex_digits_ < 4) break;
-      bool high = code_point_ >= 0xD800 && code_point_ <= 0xDBFF;
-      bool low = code_point_ >= 0xDC00 && code_point_ <= 0xDFFF;
-      if (in_string_ == InString::hex) {
-        // A surrogate half counts only as the first of a pair.
-        if (low) {
-          fail();
-        } else if (high) {
-          high_surrogate_ = code_point_;
-          in_string_ = InString::low_backslash;
-        } else {
-          text::append_utf8(text_, code_point_);
-          in_string_ = InString::plain;
-        }
-      } else if (low) {
-        text::append_utf8(
-            text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
-        in_string_ = InString::plain;
-      } else {
-        fail();
-      }
+    case InString::low_hex:
+      hex_digit(c);
       break;
-    }
     case InString::low_backslash:
       if (c == '\\') in_string_ = InString::low_u;
       else fail();
       break;
     case InString::low_u:
-      if (c == 'u') {
-        in_string_ = InString::low_hex;
-        code_point_ = 0;
-        hex_digits_ = 0;
-      } else {
-        fail();
-      }
+      if (c == 'u') begin_hex(InString::low_hex);
+      else fail();
       break;
     case InString::plain:
       break;
   }
   return p + 1;
+}
+
+// The character after a backslash.
+void JsonPushParser::escaped(char c) {
+  in_string_ = InString::plain;
+  switch (c) {
+    case '"': text_ += '"'; break;
+    case '\\': text_ += '\\'; break;
+    case '/': text_ += '/'; break;
+    case 'b': text_ += '\b'; break;
+    case 'f': text_ += '\f'; break;
+    case 'n': text_ += '\n'; break;
+    case 'r': text_ += '\r'; break;
+    case 't': text_ += '\t'; break;
+    case 'u': begin_hex(InString::hex); break;
+    default: fail(); break;
+  }
+}
+
+void JsonPushParser::begin_hex(InString which) {
+  in_string_ = which;
+  code_point_ = 0;
+  hex_digits_ = 0;
+}
+
+void JsonPushParser::hex_digit(char c) {
+  int digit = hex_value(c);
+  if (digit < 0) return fail();
+  code_point_ = code_point_ * 16 + static_cast<std::uint32_t>(digit);
+  if (++hex_digits_ < 4) return;
+  bool high = code_point_ >= 0xD800 && code_point_ <= 0xDBFF;
+  bool low = code_point_ >= 0xDC00 && code_point_ <= 0xDFFF;
+  if (in_string_ == InString::hex) {
+    // A surrogate half counts only as the first of a pair.
+    if (low) {
+      fail();
+    } else if (high) {
+      high_surrogate_ = code_point_;
+      in_string_ = InString::low_backslash;
+    } else {
+      text::append_utf8(text_, code_point_);
+      in_string_ = InString::plain;
+    }
+  } else if (low) {
+    text::append_utf8(text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
+    in_string_ = InString::plain;
+  } else {
+    fail();
+  }
 }
 
 const char* JsonPushParser::number(const char* p, const char* end) {

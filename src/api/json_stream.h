@@ -67,12 +67,23 @@ class JsonPushParser {
   };
 
   const char* structure(const char* p, const char* end);
+  const char* structural(char c, const char* p, const char* end);
+  const char* after_value(char c, const char* p, const char* end);
+  const char* token_begun(const char* p, const char* end);
   const char* members_with_text_values(const char* p, const char* end);
   const char* string(const char* p, const char* end);
   const char* string_escape(const char* p);
+  const char* utf8_sequence(const char* p, const char* end);
+  bool utf8_continuation(unsigned char c);
+  void string_done(const char* run, const char* p);
+  void escaped(char c);
+  void begin_hex(InString which);
+  void hex_digit(char c);
   const char* number(const char* p, const char* end);
   const char* literal(const char* p, const char* end);
   void start_value(char c);
+  void begin_string(bool is_name);
+  void close_container(char open);
   void value_done();
   bool end_number();
   void fail() { state_ = State::failed; }

@@ -45,23 +45,24 @@ Json& JsonTreeBuilder::put(Json value) {
   return object.insert_or_assign(object.end(), name_, std::move(value))->second;
 }
 
-void JsonTreeBuilder::begin_array() { open_.push_back(&put(Json::array())); }
+void JsonTreeBuilder::value(std::size_t, const JsonValue& value) {
+  switch (value.kind) {
+    case JsonKind::array: open_.push_back(&put(Json::array())); break;
+    case JsonKind::object: open_.push_back(&put(Json::object())); break;
+    case JsonKind::string: put(Json::string_t(value.text)); break;
+    case JsonKind::number: put(number(value.text)); break;
+    case JsonKind::literal:
+      if (value.literal == JsonLiteral::null_value) put(nullptr);
+      else put(value.literal == JsonLiteral::true_value);
+      break;
+  }
+}
 
-void JsonTreeBuilder::end_array() { open_.pop_back(); }
+void JsonTreeBuilder::end_container(std::size_t, JsonKind) { open_.pop_back(); }
 
-void JsonTreeBuilder::begin_object() { open_.push_back(&put(Json::object())); }
-
-void JsonTreeBuilder::end_object() { open_.pop_back(); }
-
-void JsonTreeBuilder::member_name(std::string_view name) { name_.assign(name); }
-
-void JsonTreeBuilder::string_value(std::string_view text) { put(Json::string_t(text)); }
-
-void JsonTreeBuilder::number_value(std::string_view text) { put(number(text)); }
-
-void JsonTreeBuilder::literal_value(JsonLiteral literal) {
-  if (literal == JsonLiteral::null_value) put(nullptr);
-  else put(literal == JsonLiteral::true_value);
+std::size_t JsonTreeBuilder::member_key(std::size_t, std::string_view name) {
+  name_.assign(name);
+  return no_member;
 }
 
 }  // namespace velto

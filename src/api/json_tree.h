@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "api/json_reader.h"
 
 namespace velto {
 
@@ -13,20 +14,18 @@ namespace velto {
 // value as the JSON library's own parser gives (a later member of the same
 // name wins; integers that fit 64 bits stay integers), at a fraction of its
 // cost. The tree is meaningful once the parser has accepted the document.
-class JsonTreeBuilder final : public JsonEvents {
+class JsonTreeBuilder final : public JsonReader<JsonTreeBuilder> {
  public:
   Json take() { return std::move(root_); }
 
-  void begin_array() override;
-  void end_array() override;
-  void begin_object() override;
-  void end_object() override;
-  void member_name(std::string_view name) override;
-  void string_value(std::string_view text) override;
-  void number_value(std::string_view text) override;
-  void literal_value(JsonLiteral literal) override;
-
  private:
+  friend class JsonReader<JsonTreeBuilder>;
+
+  void value(std::size_t depth, const JsonValue& value);
+  void end_container(std::size_t depth, JsonKind kind);
+  // Every name matters here: it is kept whole rather than as a key.
+  std::size_t member_key(std::size_t depth, std::string_view name);
+
   // Puts the next value in its place: the root, the end of the open array,
   // or the open object's member of the last name read.
   Json& put(Json value);

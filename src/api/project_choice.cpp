@@ -87,55 +87,31 @@ void ProjectChoice::end_record() {
   if (!by_name_ && record.name && matches(*record.name)) by_name_ = record.copy();
 }
 
-void ProjectChoice::start_value() {
-  if (depth_ == element_level) {
-    ++elements_;
-  } else if (depth_ == member_level) {
+void ProjectChoice::value(std::size_t depth, const JsonValue& value) {
+  // Members' values come most often, so they are looked at first.
+  if (depth == member_level) {
+    if (member() == no_member) return;
     // A later member of the same name wins, as in a parsed tree.
-    if (member_ != none) has_text_[member_] = false;
+    has_text_[member()] = value.kind == JsonKind::string;
+    if (value.kind == JsonKind::string) texts_[member()].assign(value.text);
+  } else if (depth == element_level) {
+    if (value.kind == JsonKind::object && is_list_) {
+      index_ = elements_;
+      for (bool& has : has_text_) has = false;
+    }
+    ++elements_;
+  } else if (depth == list_level) {
+    is_list_ = value.kind == JsonKind::array;
   }
 }
 
-void ProjectChoice::begin_array() {
-  if (depth_ == list_level) is_list_ = true;
-  start_value();
-  ++depth_;
+void ProjectChoice::end_container(std::size_t depth, JsonKind kind) {
+  if (depth == element_level && kind == JsonKind::object && is_list_) end_record();
 }
 
-void ProjectChoice::end_array() { --depth_; }
-
-void ProjectChoice::begin_object() {
-  if (depth_ == element_level && is_list_) {
-    index_ = elements_;
-    for (bool& has : has_text_) has = false;
-    member_ = none;
-  }
-  start_value();
-  ++depth_;
+std::size_t ProjectChoice::member_key(std::size_t depth, std::string_view text) {
+  if (depth != member_level) return no_member;
+  return key_among(text, {"id", "slug", "name"});
 }
-
-void ProjectChoice::end_object() {
-  --depth_;
-  if (depth_ == element_level && is_list_) end_record();
-}
-
-void ProjectChoice::member_name(std::string_view text) {
-  if (depth_ != member_level) return;
-  if (text == "id") member_ = id;
-  else if (text == "slug") member_ = slug;
-  else if (text == "name") member_ = name;
-  else member_ = none;
-}
-
-void ProjectChoice::string_value(std::string_view text) {
-  if (depth_ != member_level) return start_value();
-  if (member_ == none) return;
-  texts_[member_].assign(text);
-  has_text_[member_] = true;
-}
-
-void ProjectChoice::number_value(std::string_view) { start_value(); }
-
-void ProjectChoice::literal_value(JsonLiteral) { start_value(); }
 
 }  // namespace velto

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/json_stream.h"
+#include "api/json_reader.h"
 #include "api/project_candidate.h"
 
 namespace velto {
@@ -16,7 +16,7 @@ namespace velto {
 // lower case. It holds no more than the few candidates that may still be
 // the answer, and of each only the texts the commands read, so no record is
 // ever copied whole however large or deeply nested it is.
-class ProjectChoice final : public JsonEvents {
+class ProjectChoice final : public JsonReader<ProjectChoice> {
  public:
   explicit ProjectChoice(std::string project);
 
@@ -24,19 +24,13 @@ class ProjectChoice final : public JsonEvents {
   // Meaningful once the parser has accepted the whole document.
   std::optional<ProjectCandidate> take();
 
-  void begin_array() override;
-  void end_array() override;
-  void begin_object() override;
-  void end_object() override;
-  void member_name(std::string_view name) override;
-  void string_value(std::string_view text) override;
-  void number_value(std::string_view text) override;
-  void literal_value(JsonLiteral literal) override;
-
  private:
-  enum Member { id, slug, name, member_count, none = member_count };
+  friend class JsonReader<ProjectChoice>;
+  enum Member { id, slug, name, member_count };
 
-  void start_value();
+  void value(std::size_t depth, const JsonValue& value);
+  void end_container(std::size_t depth, JsonKind kind);
+  std::size_t member_key(std::size_t depth, std::string_view name);
   void end_record();
   bool matches(std::string_view text) const;
   ProjectCandidateView record() const;
@@ -44,13 +38,11 @@ class ProjectChoice final : public JsonEvents {
   std::string project_;
   std::string lowered_;  // `project_` in lower case
 
-  std::size_t depth_ = 0;  // containers open around the next event
   bool is_list_ = false;
   std::size_t elements_ = 0;
   // The element being read: the last text given to each member, in
   // buffers reused from element to element.
   std::size_t index_ = 0;
-  Member member_ = none;
   std::string texts_[member_count];
   bool has_text_[member_count] = {};
 

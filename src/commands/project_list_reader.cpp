@@ -98,78 +98,46 @@ void ProjectListReader::add_row(std::string_view name, std::string_view status, 
   ++rows_;
 }
 
-void ProjectListReader::begin_array() {
-  if (depth_ == list_level) {
-    is_list_ = true;
-  } else if (depth_ == element_level) {
-    row_of_dashes();
-  } else if (depth_ == member_level) {
-    non_string_value();
+void ProjectListReader::value(std::size_t depth, const JsonValue& value) {
+  if (depth == list_level) {
+    is_list_ = value.kind == JsonKind::array;
+  } else if (depth == element_level) {
+    // An element that is no object is a row of dashes.
+    if (value.kind == JsonKind::object) {
+      for (bool& has : has_value_) has = false;
+    } else if (is_list_) {
+      add_row("-", "-", "-", "-");
+    }
+  } else if (depth == member_level && member() != no_member) {
+    // A member's value that is no string reads "-".
+    const auto column = static_cast<Column>(member());
+    if (value.kind == JsonKind::string) hold(column, value.text);
+    else has_value_[column] = false;
   }
-  ++depth_;
 }
 
-void ProjectListReader::end_array() { --depth_; }
-
-void ProjectListReader::begin_object() {
-  if (depth_ == element_level) {
-    for (bool& has : has_value_) has = false;
-    member_ = none;
-  } else if (depth_ == member_level) {
-    non_string_value();
+void ProjectListReader::hold(Column column, std::string_view text) {
+  HeldText& value = values_[column];
+  if (text.size() > value.capacity) {
+    value.capacity = std::max(text.size(), 2 * value.capacity);
+    value.bytes = std::make_unique_for_overwrite<char[]>(value.capacity);
   }
-  ++depth_;
+  if (!text.empty()) std::memcpy(value.bytes.get(), text.data(), text.size());
+  value.size = text.size();
+  has_value_[column] = true;
 }
 
-void ProjectListReader::end_object() {
-  --depth_;
-  if (depth_ != element_level || !is_list_) return;
+void ProjectListReader::end_container(std::size_t depth, JsonKind kind) {
+  if (depth != element_level || kind != JsonKind::object || !is_list_) return;
   auto text = [this](Column column) -> std::string_view {
     return has_value_[column] ? std::string_view(values_[column].bytes.get(), values_[column].size) : "-";
   };
   add_row(text(name), text(status), text(type), text(slug));
 }
 
-void ProjectListReader::member_name(std::string_view text) {
-  if (depth_ != member_level) return;
-  if (text == "name") member_ = name;
-  else if (text == "status") member_ = status;
-  else if (text == "type") member_ = type;
-  else if (text == "slug") member_ = slug;
-  else member_ = none;
-}
-
-void ProjectListReader::string_value(std::string_view text) {
-  if (depth_ == element_level) {
-    row_of_dashes();
-  } else if (depth_ == member_level && member_ != none) {
-    HeldText& value = values_[member_];
-    if (text.size() > value.capacity) {
-      value.capacity = std::max(text.size(), 2 * value.capacity);
-      value.bytes = std::make_unique_for_overwrite<char[]>(value.capacity);
-    }
-    if (!text.empty()) std::memcpy(value.bytes.get(), text.data(), text.size());
-    value.size = text.size();
-    has_value_[member_] = true;
-  }
-}
-
-void ProjectListReader::number_value(std::string_view) { non_string_scalar(); }
-
-void ProjectListReader::literal_value(JsonLiteral) { non_string_scalar(); }
-
-void ProjectListReader::non_string_scalar() {
-  if (depth_ == element_level) row_of_dashes();
-  else if (depth_ == member_level) non_string_value();
-}
-
-void ProjectListReader::row_of_dashes() {
-  if (!is_list_) return;
-  add_row("-", "-", "-", "-");
-}
-
-void ProjectListReader::non_string_value() {
-  if (member_ != none) has_value_[member_] = false;
+std::size_t ProjectListReader::member_key(std::size_t depth, std::string_view text) {
+  if (depth != member_level) return no_member;
+  return key_among(text, {"name", "status", "type", "slug"});
 }
 
 }  // namespace velto::commands

@@ -6,13 +6,9 @@ namespace {
 
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-}  // namespace
-
-std::vector<std::u16string> split_command_line(std::u16string_view line) {
-  std::vector<std::u16string> words;
-  if (line.empty()) return words;
-
-  std::size_t at = 0;
+// The first word, read by its own rule: no escapes, and quoted or up to a
+// blank. `at` is left after it.
+std::u16string program_name(std::u16string_view line, std::size_t& at) {
   std::u16string program;
   if (line[0] == u'"') {
     for (at = 1; at < line.size() && line[at] != u'"'; ++at) program += line[at];
@@ -20,7 +16,17 @@ std::vector<std::u16string> split_command_line(std::u16string_view line) {
   } else {
     for (; at < line.size() && !is_blank(line[at]); ++at) program += line[at];
   }
-  words.push_back(std::move(program));
+  return program;
+}
+
+}  // namespace
+
+std::vector<std::u16string> split_command_line(std::u16string_view line) {
+  std::vector<std::u16string> words;
+  if (line.empty()) return words;
+
+  std::size_t at = 0;
+  words.push_back(program_name(line, at));
 
   while (at < line.size() && is_blank(line[at])) ++at;
   if (at == line.size()) return words;

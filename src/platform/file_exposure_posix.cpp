@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/file_exposure.h"
+#include "platform/files.h"
 
 namespace velto::platform {
 
@@ -17,10 +18,6 @@ std::optional<ExposedPath> judge(ExposedPath::Kind kind, const std::filesystem::
   Exposure exposure = exposure_of(info.st_uid, info.st_mode, ::geteuid());
   if (exposure == Exposure::none) return std::nullopt;
   return ExposedPath{kind, path, exposure};
-}
-
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
 }  // namespace

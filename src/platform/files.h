@@ -42,4 +42,9 @@ struct WriteError {
 // removed then).
 std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content);
 
+// The folder that holds `path`: "." for a bare file name, whose parent is empty.
+inline std::filesystem::path folder_of(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
 }  // namespace velto::platform

@@ -47,10 +47,6 @@ bool leads_elsewhere_than_a_file(const std::filesystem::path& target) {
   return ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
 std::string temporary_prefix(const std::filesystem::path& path) { return path.filename().string() + ".tmp-"; }
 
 // A file being written, locked for as long as its writer lives; `name` is

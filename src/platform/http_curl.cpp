@@ -244,18 +244,10 @@ struct Redirect {
 
 using HopOutcome = std::variant<HttpResponse, HttpFailure, Redirect>;
 
-// Sends one request of the chain, redirects not followed, within `time_left`.
-HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
-                    std::chrono::milliseconds time_left) {
-  // Declared first, so that it outlives the handle that writes to it.
-  char error_buffer[CURL_ERROR_SIZE] = {};
-  EasyRequest easy(curl);
-  if (easy.handle() == nullptr) return library_unavailable("no request handle could be created");
-
-  Transfer transfer;
-  if (request.body_sink) transfer.sink = &request.body_sink;
-  transfer.sink_is_held = request.streamed_body == StreamedBody::held;
-
+// Where the hop goes and how: never through a proxy, never followed on
+// by libcurl, only to a peer that the roots vouch for.
+void set_transport(EasyRequest& easy, const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
+                   std::chrono::milliseconds time_left) {
   // Without the shared cache each request simply opens its own connection.
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
   easy.set(CURLOPT_URL, hop.url.c_str());
@@ -274,14 +266,9 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   easy.set(CURLOPT_SSL_VERIFYPEER, 1L);
   easy.set(CURLOPT_SSL_VERIFYHOST, 2L);
   trust_only(easy, curl, request.trusted_roots_pem);
-  // Large bodies (a list of 100,000 projects) arrive in fewer, larger pieces.
-  easy.set(CURLOPT_BUFFERSIZE, 100L * 1024);
-  easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));
-  easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));
-  easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-  easy.set(CURLOPT_ERRORBUFFER, static_cast<char*>(error_buffer));
+}
 
+void set_method(EasyRequest& easy, const Hop& hop) {
   if (hop.body != nullptr) {
     easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
     easy.set(CURLOPT_POSTFIELDS, hop.body->c_str());
@@ -291,7 +278,10 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   } else {
     easy.set(CURLOPT_CUSTOMREQUEST, hop.method.c_str());
   }
+}
 
+// False when a header could not be added.
+bool set_headers(EasyRequest& easy, const HttpRequest& request, const Hop& hop) {
   bool headers_built = true;
   for (const HttpHeader& header : request.headers) {
     if (!http::header_goes_along(header, hop.authorization, hop.body != nullptr)) continue;
@@ -299,12 +289,13 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   }
   // A large body would otherwise wait for "100 Continue" first.
   headers_built = headers_built && easy.add_header("Expect:");
-  if (!headers_built) return no_response("the request headers could not be built");
-  easy.set(CURLOPT_HTTPHEADER, static_cast<void*>(easy.headers()));
+  if (headers_built) easy.set(CURLOPT_HTTPHEADER, static_cast<void*>(easy.headers()));
+  return headers_built;
+}
 
-  if (easy.refused()) return library_unavailable(*easy.refused());
-
-  CURLcode code = curl.easy_perform(easy.handle());
+// What the hop's transfer, ended with `code`, amounts to.
+HopOutcome outcome_of(const CurlLibrary& curl, EasyRequest& easy, CURLcode code, Transfer& transfer,
+                      const char* error_buffer) {
   // libcurl takes a connection closed in the middle of the headers for their
   // end; an answer whose headers never ended is no answer.
   const ResponseHead& head = transfer.head;
@@ -326,6 +317,34 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
     return HttpResponse{head.status, std::move(transfer.body), false, false, cause_of(curl, code, error_buffer), {}};
   }
   return no_response(cause_of(curl, code, error_buffer));
+}
+
+// Sends one request of the chain, redirects not followed, within `time_left`.
+HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
+                    std::chrono::milliseconds time_left) {
+  // Declared first, so that it outlives the handle that writes to it.
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  EasyRequest easy(curl);
+  if (easy.handle() == nullptr) return library_unavailable("no request handle could be created");
+
+  Transfer transfer;
+  if (request.body_sink) transfer.sink = &request.body_sink;
+  transfer.sink_is_held = request.streamed_body == StreamedBody::held;
+
+  set_transport(easy, curl, request, hop, time_left);
+  // Large bodies (a list of 100,000 projects) arrive in fewer, larger pieces.
+  easy.set(CURLOPT_BUFFERSIZE, 100L * 1024);
+  easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));
+  easy.set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));
+  easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
+  easy.set(CURLOPT_ERRORBUFFER, static_cast<char*>(error_buffer));
+  set_method(easy, hop);
+  if (!set_headers(easy, request, hop)) return no_response("the request headers could not be built");
+  if (easy.refused()) return library_unavailable(*easy.refused());
+
+  CURLcode code = curl.easy_perform(easy.handle());
+  return outcome_of(curl, easy, code, transfer, error_buffer);
 }
 
 }  // namespace

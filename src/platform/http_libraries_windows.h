@@ -9,38 +9,51 @@
 
 namespace velto::platform {
 
+// Each function of a library named once, as X(symbol, member): the list
+// gives both the member that holds it and the name it is taken by.
+
 // The WinHTTP functions the HTTP seam calls.
-struct WinHttpFunctions {
-  decltype(&::WinHttpOpen) open;
-  decltype(&::WinHttpCloseHandle) close_handle;
-  decltype(&::WinHttpConnect) connect;
-  decltype(&::WinHttpOpenRequest) open_request;
-  decltype(&::WinHttpCrackUrl) crack_url;
-  decltype(&::WinHttpSetOption) set_option;
-  decltype(&::WinHttpQueryOption) query_option;
-  decltype(&::WinHttpSetTimeouts) set_timeouts;
-  decltype(&::WinHttpSetStatusCallback) set_status_callback;
-  decltype(&::WinHttpSendRequest) send_request;
-  decltype(&::WinHttpReceiveResponse) receive_response;
-  decltype(&::WinHttpQueryHeaders) query_headers;
-  decltype(&::WinHttpQueryDataAvailable) query_data_available;
-  decltype(&::WinHttpReadData) read_data;
-};
+#define VELTO_WINHTTP_FUNCTIONS(X)                        \
+  X(WinHttpOpen, open)                                    \
+  X(WinHttpCloseHandle, close_handle)                     \
+  X(WinHttpConnect, connect)                              \
+  X(WinHttpOpenRequest, open_request)                     \
+  X(WinHttpCrackUrl, crack_url)                           \
+  X(WinHttpSetOption, set_option)                         \
+  X(WinHttpQueryOption, query_option)                     \
+  X(WinHttpSetTimeouts, set_timeouts)                     \
+  X(WinHttpSetStatusCallback, set_status_callback)        \
+  X(WinHttpSendRequest, send_request)                     \
+  X(WinHttpReceiveResponse, receive_response)             \
+  X(WinHttpQueryHeaders, query_headers)                   \
+  X(WinHttpQueryDataAvailable, query_data_available)      \
+  X(WinHttpReadData, read_data)
 
 // The certificate functions that check a server against the built-in roots.
-struct CertificateFunctions {
-  decltype(&::CertOpenStore) open_store;
-  decltype(&::CertCloseStore) close_store;
-  decltype(&::CertAddEncodedCertificateToStore) add_encoded_certificate;
-  decltype(&::CertFindCertificateInStore) find_certificate;
-  decltype(&::CertFreeCertificateContext) free_certificate;
-  decltype(&::CertCreateCertificateChainEngine) create_chain_engine;
-  decltype(&::CertFreeCertificateChainEngine) free_chain_engine;
-  decltype(&::CertGetCertificateChain) get_chain;
-  decltype(&::CertFreeCertificateChain) free_chain;
-  decltype(&::CertVerifyCertificateChainPolicy) verify_chain_policy;
-  decltype(&::CryptStringToBinaryA) string_to_binary;
+#define VELTO_CERTIFICATE_FUNCTIONS(X)                          \
+  X(CertOpenStore, open_store)                                  \
+  X(CertCloseStore, close_store)                                \
+  X(CertAddEncodedCertificateToStore, add_encoded_certificate)  \
+  X(CertFindCertificateInStore, find_certificate)               \
+  X(CertFreeCertificateContext, free_certificate)               \
+  X(CertCreateCertificateChainEngine, create_chain_engine)      \
+  X(CertFreeCertificateChainEngine, free_chain_engine)          \
+  X(CertGetCertificateChain, get_chain)                         \
+  X(CertFreeCertificateChain, free_chain)                       \
+  X(CertVerifyCertificateChainPolicy, verify_chain_policy)      \
+  X(CryptStringToBinaryA, string_to_binary)
+
+#define VELTO_FUNCTION_MEMBER(symbol, member) decltype(&::symbol) member;
+
+struct WinHttpFunctions {
+  VELTO_WINHTTP_FUNCTIONS(VELTO_FUNCTION_MEMBER)
 };
+
+struct CertificateFunctions {
+  VELTO_CERTIFICATE_FUNCTIONS(VELTO_FUNCTION_MEMBER)
+};
+
+#undef VELTO_FUNCTION_MEMBER
 
 struct HttpLibraries {
   WinHttpFunctions winhttp;

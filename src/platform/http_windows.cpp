@@ -249,6 +249,84 @@ void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, c
   }
 }
 
+// Where a URL leads, in the parts WinHTTP asks for.
+struct Target {
+  bool secure = false;
+  std::wstring host;
+  INTERNET_PORT port = 0;
+  std::wstring path;  // with the query
+};
+
+std::optional<Target> target_of(const std::string& utf8_url) {
+  std::wstring url = wide(utf8_url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!winhttp().crack_url(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
+      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
+    return std::nullopt;
+  }
+  Target target;
+  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  target.port = parts.nPort;
+  target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target.path.empty()) target.path = L"/";
+  return target;
+}
+
+// No cookies, no redirects followed, no authentication of WinHTTP's own,
+// and every step within the limit.
+bool configure(HINTERNET request, const HttpRequest& http, const Deadline& deadline) {
+  DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
+  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+  int left = deadline.left_ms();
+  return winhttp().set_option(request, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) &&
+         winhttp().set_option(request, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) &&
+         winhttp().set_timeouts(request, left, std::min(left, static_cast<int>(http.connect_timeout_seconds * 1000)),
+                                left, left) &&
+         set_timeout(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, left);
+}
+
+// The system's own trust decision is replaced by the check against the
+// roots in on_status; names, dates and usage are checked by both.
+bool check_certificates(HINTERNET request, CertificateCheck& check) {
+  DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&check);
+  return winhttp().set_option(request, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security) &&
+         winhttp().set_status_callback(request, on_status, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) !=
+             WINHTTP_INVALID_STATUS_CALLBACK &&
+         winhttp().set_option(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+}
+
+bool send_hop(HINTERNET request, const HttpRequest& http, const Hop& hop) {
+  std::wstring headers = header_block(http, hop);
+  void* body = hop.body != nullptr ? const_cast<char*>(hop.body->data()) : WINHTTP_NO_REQUEST_DATA;
+  DWORD body_size = hop.body != nullptr ? static_cast<DWORD>(hop.body->size()) : 0;
+  return winhttp().send_request(request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                                static_cast<DWORD>(headers.size()), body, body_size, body_size, 0) != 0;
+}
+
+bool receive_answer(HINTERNET request, const Deadline& deadline) {
+  return !deadline.passed() && set_timeout(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, deadline.left_ms()) &&
+         set_timeout(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) &&
+         winhttp().receive_response(request, nullptr);
+}
+
+std::optional<long> status_of(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!winhttp().query_headers(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+      status == 0) {
+    return std::nullopt;
+  }
+  return static_cast<long>(status);
+}
+
 Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& deadline,
                        const TrustedRoots* roots) {
   Exchange exchange;
@@ -259,86 +337,39 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   };
   auto last_error = [] { return error_text(::GetLastError()); };
 
-  std::wstring url = wide(hop.url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwHostNameLength = static_cast<DWORD>(-1);
-  parts.dwUrlPathLength = static_cast<DWORD>(-1);
-  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!winhttp().crack_url(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
-      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
-    return fail("the URL cannot be parsed");
-  }
-  const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
-  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (target.empty()) target = L"/";
-
-  Handle connection(winhttp().connect(run_session(), host.c_str(), parts.nPort, 0));
+  const std::optional<Target> target = target_of(hop.url);
+  if (!target) return fail("the URL cannot be parsed");
+  Handle connection(winhttp().connect(run_session(), target->host.c_str(), target->port, 0));
   if (connection.get() == nullptr) return fail(last_error());
   const wchar_t* accept[] = {L"*/*", nullptr};
   std::wstring method = wide(hop.method);
-  Handle request(winhttp().open_request(connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                        accept, secure ? WINHTTP_FLAG_SECURE : 0));
+  Handle request(winhttp().open_request(connection.get(), method.c_str(), target->path.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, accept, target->secure ? WINHTTP_FLAG_SECURE : 0));
   if (request.get() == nullptr) return fail(last_error());
 
-  DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
-  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-  int left = deadline.left_ms();
-  bool configured =
-      winhttp().set_option(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features) &&
-      winhttp().set_option(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) &&
-      winhttp().set_timeouts(request.get(), left, std::min(left, static_cast<int>(http.connect_timeout_seconds * 1000)),
-                             left, left) &&
-      set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, left);
-
+  bool configured = configure(request.get(), http, deadline);
   CertificateCheck check;
-  if (secure) {
+  if (target->secure) {
     if (roots == nullptr) return fail("no trusted roots");
     check.roots = roots;
-    check.host = host;
-    // The system's own trust decision is replaced by the check against the
-    // built-in roots in on_status; names, dates and usage are checked by
-    // both.
-    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    configured = configured &&
-                 winhttp().set_option(request.get(), WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security) &&
-                 winhttp().set_status_callback(request.get(), on_status, WINHTTP_CALLBACK_FLAG_SEND_REQUEST, 0) !=
-                     WINHTTP_INVALID_STATUS_CALLBACK;
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&check);
-    configured =
-        configured && winhttp().set_option(request.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+    check.host = target->host;
+    configured = configured && check_certificates(request.get(), check);
   }
   if (!configured) return fail(last_error());
 
-  std::wstring headers = header_block(http, hop);
-  void* body = hop.body != nullptr ? const_cast<char*>(hop.body->data()) : WINHTTP_NO_REQUEST_DATA;
-  DWORD body_size = hop.body != nullptr ? static_cast<DWORD>(hop.body->size()) : 0;
-  BOOL sent = winhttp().send_request(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                                     static_cast<DWORD>(headers.size()), body, body_size, body_size, 0);
+  bool sent = send_hop(request.get(), http, hop);
   if (check.closed) {
     request.forget();
     exchange.outcome = Exchange::Outcome::refused;
     exchange.detail = check.refusal;
     return exchange;
   }
-  if (!sent) return fail(last_error());
-  if (deadline.passed() || !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, deadline.left_ms()) ||
-      !set_timeout(request.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, deadline.left_ms()) ||
-      !winhttp().receive_response(request.get(), nullptr)) {
-    return fail(last_error());
-  }
+  if (!sent || !receive_answer(request.get(), deadline)) return fail(last_error());
 
-  DWORD status = 0;
-  DWORD size = sizeof status;
-  if (!winhttp().query_headers(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
-      status == 0) {
-    return fail("the answer has no status");
-  }
+  const std::optional<long> status = status_of(request.get());
+  if (!status) return fail("the answer has no status");
   exchange.outcome = Exchange::Outcome::answered;
-  exchange.status = static_cast<long>(status);
+  exchange.status = *status;
   answered_servers().insert(server_key(hop.origin));
   if (http::is_redirect(exchange.status)) {
     if (std::optional<std::string> location = query_location(request.get()); location && !location->empty()) {

@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/output.h"
 #include "platform/system_message_windows.h"
@@ -38,12 +40,13 @@ bool is_reader_gone(DWORD error) {
   return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
-// The bytes unchanged: no code-page conversion and no "\r\n" for "\n".
-bool write_bytes(HANDLE handle, std::string_view text) {
+// Hands `text` to `write` in chunks of at most `most` units until all is
+// taken; a write that takes nothing is a fault, not a reason to spin.
+template <typename Char, typename Write>
+bool write_in_chunks(std::basic_string_view<Char> text, std::size_t most, Write write) {
   while (!text.empty()) {
     DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-    if (!::WriteFile(handle, text.data(), chunk, &written, nullptr)) return false;
+    if (!write(text.data(), static_cast<DWORD>(std::min(text.size(), most)), &written)) return false;
     if (written == 0) {
       ::SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -53,21 +56,20 @@ bool write_bytes(HANDLE handle, std::string_view text) {
   return true;
 }
 
+// The bytes unchanged: no code-page conversion and no "\r\n" for "\n".
+bool write_bytes(HANDLE handle, std::string_view text) {
+  return write_in_chunks(text, std::size_t{1} << 30, [handle](const char* data, DWORD size, DWORD* written) {
+    return ::WriteFile(handle, data, size, written, nullptr) != 0;
+  });
+}
+
 // A console shows characters, not bytes: UTF-8 goes to it as UTF-16.
 bool write_console(HANDLE handle, std::string_view text) {
-  std::u16string wide = text::utf16_from_utf8(text);
-  std::u16string_view rest = wide;
-  while (!rest.empty()) {
-    DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 16 * 1024));
-    if (!::WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return false;
-    if (written == 0) {
-      ::SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    rest.remove_prefix(written);
-  }
-  return true;
+  const std::u16string wide = text::utf16_from_utf8(text);
+  return write_in_chunks(std::u16string_view(wide), 16 * 1024,
+                         [handle](const char16_t* data, DWORD size, DWORD* written) {
+                           return ::WriteConsoleW(handle, data, size, written, nullptr) != 0;
+                         });
 }
 
 bool write_to(Stream stream, std::string_view text) {
