@@ -3,10 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -45,7 +44,8 @@ int hex_value(char c) {
 // The first byte from p on that ends a plain run inside a string: '"', '\',
 // a control character or a byte that is not ASCII; `end` when there is none.
 const char* end_of_plain_run(const char* p, const char* end) {
-#if defined(__SSE2__) || defined(_M_X64)
+  // Every build has SSE2; elsewhere the byte loop below does it all.
+#if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i last_control = _mm_set1_epi8(0x1F);
@@ -58,18 +58,6 @@ const char* end_of_plain_run(const char* p, const char* end) {
     auto mask = static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(bytes));
     if (mask != 0) return p + std::countr_zero(mask);
     p += 16;
-  }
-#else
-  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  while (end - p >= 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, 8);
-    std::uint64_t quote = bytes ^ (ones * '"');
-    std::uint64_t backslash = bytes ^ (ones * '\\');
-    std::uint64_t special = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) |
-                            (bytes - ones * 0x20) | bytes;
-    if ((special & highs) != 0) break;
-    p += 8;
   }
 #endif
   while (p < end) {
