@@ -57,6 +57,38 @@ bool load_routes(const std::string& routes_path, Bodies& bodies) {
   return true;
 }
 
+// The captured body of the request's target, at most `bytes_per_second` fast
+// when that is above zero.
+void answer(const Bodies& bodies, double bytes_per_second, const httplib::Request& request,
+            httplib::Response& response) {
+  auto found = bodies.find(request.target);
+  if (found == bodies.end()) {
+    response.status = 404;
+    response.set_content(R"({"error":"not found"})", "application/json");
+    return;
+  }
+  // Streamed from the shared copy: a large list is not copied per request.
+  std::shared_ptr<const std::string> body = found->second;
+  if (bytes_per_second <= 0) {
+    response.set_content_provider(
+        body->size(), "application/json",
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body->data() + offset, length);
+        });
+    return;
+  }
+  auto started = std::make_shared<std::chrono::steady_clock::time_point>();
+  response.set_content_provider(
+      body->size(), "application/json",
+      [body, started, bytes_per_second](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        if (offset == 0) *started = std::chrono::steady_clock::now();
+        // Piece k leaves no earlier than k pieces' worth of time after the first.
+        std::this_thread::sleep_until(*started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(offset / bytes_per_second)));
+        return sink.write(body->data() + offset, std::min<std::size_t>(length, 64 * 1024));
+      });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,37 +128,13 @@ int main(int argc, char** argv) {
   // Without it a second request on a kept-alive connection waits for the
   // delayed acknowledgement, which would slow down curl's two-URL runs.
   server.set_tcp_nodelay(true);
-  auto answer = [&bodies, bytes_per_second](const httplib::Request& request, httplib::Response& response) {
-    auto found = bodies.find(request.target);
-    if (found == bodies.end()) {
-      response.status = 404;
-      response.set_content(R"({"error":"not found"})", "application/json");
-      return;
-    }
-    // Streamed from the shared copy: a large list is not copied per request.
-    std::shared_ptr<const std::string> body = found->second;
-    if (bytes_per_second <= 0) {
-      response.set_content_provider(
-          body->size(), "application/json",
-          [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return sink.write(body->data() + offset, length);
-          });
-      return;
-    }
-    auto started = std::make_shared<std::chrono::steady_clock::time_point>();
-    response.set_content_provider(
-        body->size(), "application/json",
-        [body, started, bytes_per_second](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          if (offset == 0) *started = std::chrono::steady_clock::now();
-          // Piece k leaves no earlier than k pieces' worth of time after the first.
-          std::this_thread::sleep_until(*started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                       std::chrono::duration<double>(offset / bytes_per_second)));
-          return sink.write(body->data() + offset, std::min<std::size_t>(length, 64 * 1024));
-        });
+  auto answer_request = [&bodies, bytes_per_second](const httplib::Request& request,
+                                                       httplib::Response& response) {
+    answer(bodies, bytes_per_second, request, response);
   };
   // A POST (deploy) gets its captured answer like a GET; its body is not read.
-  server.Get(".*", answer);
-  server.Post(".*", answer);
+  server.Get(".*", answer_request);
+  server.Post(".*", answer_request);
 
   int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) {

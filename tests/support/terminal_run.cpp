@@ -17,6 +17,47 @@
 
 namespace velto::test {
 
+namespace {
+
+// Reads the terminal's and the pipe's output into `result` until both are
+// closed, and closes them; false when the run outlived the hang limit.
+bool read_until_closed(int terminal, int pipe, TerminalRun& result) {
+  int open_fds[2] = {terminal, pipe};
+  std::string* sinks[2] = {&result.terminal, &result.piped};
+  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+  while ((open_fds[0] >= 0 || open_fds[1] >= 0) && std::chrono::steady_clock::now() < deadline) {
+    pollfd fds[2];
+    int count = 0;
+    int index_of[2];
+    for (int i = 0; i < 2; ++i) {
+      if (open_fds[i] >= 0) {
+        index_of[count] = i;
+        fds[count++] = {open_fds[i], POLLIN, 0};
+      }
+    }
+    if (::poll(fds, count, 1000) <= 0) continue;
+    for (int k = 0; k < count; ++k) {
+      if (fds[k].revents == 0) continue;
+      const int i = index_of[k];
+      char buffer[4096];
+      ssize_t n = ::read(open_fds[i], buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else {
+        // A terminal whose last user has gone reports EIO instead of end of file.
+        ::close(open_fds[i]);
+        open_fds[i] = -1;
+      }
+    }
+  }
+  for (int fd : open_fds) {
+    if (fd >= 0) ::close(fd);
+  }
+  return std::chrono::steady_clock::now() < deadline;
+}
+
+}  // namespace
+
 TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment,
                             TerminalOn which) {
@@ -49,38 +90,8 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   pid_t pid = start_program(target.program(), target.argv(arguments), streams, options);
   ::close(slave);
   ::close(pipe_fds[1]);
-  int open_fds[2] = {master, pipe_fds[0]};
-  std::string* sinks[2] = {&result.terminal, &result.piped};
-  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
-  while ((open_fds[0] >= 0 || open_fds[1] >= 0) && std::chrono::steady_clock::now() < deadline) {
-    pollfd fds[2];
-    int count = 0;
-    int index_of[2];
-    for (int i = 0; i < 2; ++i) {
-      if (open_fds[i] >= 0) {
-        index_of[count] = i;
-        fds[count++] = {open_fds[i], POLLIN, 0};
-      }
-    }
-    if (::poll(fds, count, 1000) <= 0) continue;
-    for (int k = 0; k < count; ++k) {
-      if (fds[k].revents == 0) continue;
-      const int i = index_of[k];
-      char buffer[4096];
-      ssize_t n = ::read(open_fds[i], buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<size_t>(n));
-      } else {
-        // A terminal whose last user has gone reports EIO instead of end of file.
-        ::close(open_fds[i]);
-        open_fds[i] = -1;
-      }
-    }
-  }
-  for (int fd : open_fds) {
-    if (fd >= 0) ::close(fd);
-  }
-  if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+  const bool hung = !read_until_closed(master, pipe_fds[0], result);
+  if (hung) ::kill(pid, SIGKILL);
   result.status = wait_for_exit(pid);
   return result;
 }
