@@ -1,5 +1,6 @@
 #include "cli/parsed_command.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velto::cli {
@@ -7,9 +8,8 @@ namespace velto::cli {
 namespace {
 
 const GivenArgument* given_of_listed(const ParsedCommand& parsed, const ArgumentSpec& argument) {
-  bool listed = false;
-  for (const ArgumentSpec& spec : parsed.command->arguments) listed = listed || spec.id == argument.id;
-  if (!listed) std::abort();
+  const auto in_row = [&argument](const ArgumentSpec& listed) { return listed.id == argument.id; };
+  if (std::ranges::none_of(parsed.command->arguments, in_row)) std::abort();
   return find_given(parsed, argument.id);
 }
 

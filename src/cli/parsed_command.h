@@ -25,7 +25,7 @@ struct ParsedCommand {
 
 const GivenArgument* find_given(const ParsedCommand& parsed, std::string_view id);
 
-// A handler reads its arguments through the same specs its row lists, so a
+// A handler reads its arguments through the same descriptions its row lists, so a
 // misspelt name does not compile; asking for one the row does not list ends
 // the run at once, whatever was typed.
 std::optional<std::string> optional_text(const ParsedCommand& parsed, const ArgumentSpec& argument);
