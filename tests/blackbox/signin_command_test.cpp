@@ -243,6 +243,7 @@ class RefusedLoginBeside : public SignIn, public testing::WithParamInterface<Bes
 // while the refusal was on its way stays. The refusal is held at the server
 // until the other run has ended.
 TEST_P(RefusedLoginBeside, LeavesTheOtherRunsResult) {
+  TargetRun both(home.path());  // under wine: one user for the two runs side by side
   write_file(config_file(), config_text(std::nullopt, "vlt_good"));
   std::promise<void> arrived, go;
   std::shared_future<void> may_answer = go.get_future().share();
