@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -98,7 +99,10 @@ ExposedPath exposed(ExposedPath::Kind kind, std::filesystem::path path, Exposure
 
 PlaceOpening open_file_place(const std::filesystem::path& requested, MissingFolders missing) {
   const unsigned me = ::geteuid();
-  std::deque<std::string> pending = names_of(std::filesystem::absolute(requested));
+  std::error_code no_folder;
+  const std::filesystem::path absolute = std::filesystem::absolute(requested, no_folder);
+  if (no_folder) return os_error(no_folder.value());
+  std::deque<std::string> pending = names_of(absolute);
   Reached reached;
   if (auto error = open_root(reached)) return *error;
   int links = 0;
