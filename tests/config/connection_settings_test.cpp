@@ -90,7 +90,7 @@ class ConnectionSettingsFrom : public testing::TestWithParam<SettingsCase> {
 };
 
 TEST_P(ConnectionSettingsFrom, Sources) {
-  if (GetParam().file) test::write_file(config_path(), *GetParam().file);
+  if (GetParam().file) test::write_file(config_path().value(), *GetParam().file);
   if (GetParam().expected) {
     EXPECT_EQ(connection_settings(), *GetParam().expected);
   } else {

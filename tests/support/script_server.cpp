@@ -60,6 +60,7 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
       reply.status = 404;
       reply.body = R"({"error":"no script for this request"})";
     }
+    if (reply.before_answer) reply.before_answer();
     if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
     response.status = reply.status;
     for (auto& [k, v] : reply.headers) response.set_header(k, v);

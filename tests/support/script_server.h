@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,9 @@ struct Reply {
   std::string content_type = "application/json";
   std::multimap<std::string, std::string> headers;  // e.g. {"Location", url}
   int delay_ms = 0;
+  // Runs in the server's thread when the request has come, before the
+  // answer goes: a test holds the answer there until a condition of its own.
+  std::function<void()> before_answer;
 };
 
 // A reply with the given status and body, the rest left at its defaults.

@@ -185,6 +185,8 @@ TargetRun::TargetRun(const std::filesystem::path& home) : home_(home) {
   if (exists && std::filesystem::read_symlink(profile_link_) != std::filesystem::absolute(home)) {
     throw std::runtime_error("the wine user " + user_ + " belongs to another folder");
   }
+  // Made by a run of the same home that is still going: that one removes it.
+  if (exists) profile_link_.clear();
 }
 
 TargetRun::~TargetRun() {
