@@ -62,16 +62,16 @@ std::variant<Url, RedirectRefusal> redirect_target(const Url& first, Carrying ca
   std::variant<Url, UrlRefusal> read = read_url(next);
   if (const auto* refusal = std::get_if<UrlRefusal>(&read)) {
     if (!has_scheme(next) || starts_with_ignoring_case(next, "http://") || starts_with_ignoring_case(next, "https://")) {
-      return RedirectRefusal{HttpFailureKind::no_response, "a redirect to an address that is refused: " + *refusal};
+      return RedirectRefusal{HttpFailureKind::no_response, "a redirect to an address that is refused: " + *refusal, {}};
     }
-    return RedirectRefusal{HttpFailureKind::no_response, "a redirect to a refused scheme"};
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect to a refused scheme", {}};
   }
   const Url& url = std::get<Url>(read);
   if (first.scheme == "https" && url.scheme != "https") {
-    return RedirectRefusal{HttpFailureKind::no_response, "a redirect from https to http"};
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect from https to http", {}};
   }
   if (carrying == Carrying::body && !same_origin(url, first)) {
-    return RedirectRefusal{HttpFailureKind::no_response, "a redirect of a request with a body to another origin"};
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect of a request with a body to another origin", {}};
   }
   if (!may_carry_token(url)) {
     return RedirectRefusal{HttpFailureKind::plain_http_redirect,

@@ -175,8 +175,9 @@ std::variant<Url, UrlRefusal> read_url(std::string_view text) {
   for (char c : target) {
     if (!is_target_character(c)) return UrlRefusal("the address's path holds a space, a control character or a \"\\\"");
   }
-  if (!target.starts_with("/")) url.target = "/";
-  url.target += target;
+  url.target.reserve(target.size() + 1);
+  if (!target.starts_with("/")) url.target.push_back('/');
+  url.target.append(target);
   return url;
 }
 
