@@ -11,6 +11,7 @@
 #include "platform/curl_library.h"
 #include "platform/http.h"
 #include "platform/root_lookup.h"
+#include "text/lower_case.h"
 
 namespace velto::platform {
 
@@ -30,8 +31,7 @@ bool is_location_header(std::string_view line) {
   constexpr std::string_view name = "location:";
   if (line.size() < name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = line[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
+    if (text::ascii_lower(line[i]) != name[i]) return false;
   }
   return true;
 }
