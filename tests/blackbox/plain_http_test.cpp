@@ -60,6 +60,7 @@ TEST_P(PlainHttpBase, ToAHostElsewhereIsRefusedBeforeConnecting) {
   EXPECT_TRUE(server.received().empty());
   EXPECT_NE(traced.err.find("debug: GET " + shown + "/cli/whoami -> not sent, "), std::string::npos) << traced.err;
   EXPECT_NE(traced.err.find("debug: cause: plain http outside this machine"), std::string::npos) << traced.err;
+  EXPECT_EQ(traced.err.find("vlt_test"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, PlainHttpBase,
