@@ -182,8 +182,9 @@ std::variant<Url, UrlRefusal> read_url(std::string_view text) {
 }
 
 std::string origin_text(const Url& url) {
-  std::string text = url.scheme + "://" + url.host;
-  if (url.port != default_port(url.scheme)) text += ":" + std::to_string(url.port);
+  std::string text = url.scheme;
+  text.append("://").append(url.host);
+  if (url.port != default_port(url.scheme)) text.append(":").append(std::to_string(url.port));
   return text;
 }
 

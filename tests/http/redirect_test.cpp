@@ -78,7 +78,9 @@ TEST_P(RedirectTarget, KeepsABodyWithItsOrigin) {
   std::variant<Url, RedirectRefusal> target = redirect_target(first, GetParam().carrying, GetParam().next);
   const auto* refusal = std::get_if<RedirectRefusal>(&target);
   EXPECT_EQ(refusal ? std::optional(refusal->why) : std::nullopt, GetParam().refusal);
-  if (refusal) EXPECT_EQ(refusal->kind, GetParam().kind);
+  if (refusal) {
+    EXPECT_EQ(refusal->kind, GetParam().kind);
+  }
 }
 
 const std::string other_origin = "a redirect of a request with a body to another origin";
