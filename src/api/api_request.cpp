@@ -8,6 +8,7 @@
 
 #include "api/debug_trace.h"
 #include "api/json_tree.h"
+#include "http/http_request.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
@@ -26,13 +27,30 @@ namespace {
 
 constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
-std::string error_message(const platform::HttpResponse& response) {
+std::string error_message(const http::HttpResponse& response) {
   Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
   const Json* error = find_member(body, "error");
   std::string message = error != nullptr && error->is_string()
                             ? platform::shown(error->get<std::string>(), platform::Stream::standard_error)
                             : "request failed";
   return message + " (HTTP " + std::to_string(response.status) + ")";
+}
+
+// Plain http outside this machine is refused before anything is sent: the
+// user is told why, where the usual message would send them to check their
+// connection.
+std::string failure_message(const http::HttpFailure& failure) {
+  std::string address = "'" + platform::shown(failure.address, platform::Stream::standard_error) + "'";
+  switch (failure.kind) {
+    case http::HttpFailureKind::plain_http:
+      return "the API address " + address +
+             " uses plain http, which would send your token unencrypted. Use an https address.";
+    case http::HttpFailureKind::plain_http_redirect:
+      return "the API redirected to " + address +
+             ", which uses plain http and would send your request unencrypted. Use an https address.";
+    default:
+      return std::string(unreachable_message);
+  }
 }
 
 // The trace goes to standard error, and a redirect's URL or a failure's
@@ -52,7 +70,7 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
               const std::function<void()>& undo_refusal = {}) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
-  platform::HttpRequest request;
+  http::HttpRequest request;
   request.method = std::string(method);
   request.url = settings.api_base + std::string(path);
   request.headers.push_back({"Authorization", "Bearer " + settings.token});
@@ -75,8 +93,8 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
     request.body_sink = std::move(sink);
   }
   const auto started = std::chrono::steady_clock::now();
-  platform::HttpOutcome outcome = platform::send_http_request(request);
-  auto* response = std::get_if<platform::HttpResponse>(&outcome);
+  http::HttpOutcome outcome = http::send_http_request(request);
+  auto* response = std::get_if<http::HttpResponse>(&outcome);
   const bool answered = response != nullptr && response->status < 400 && response->body_complete &&
                         !response->body_too_large;
   const bool is_json = answered && finish();
@@ -85,11 +103,11 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
     record.not_json = answered && !is_json && record.streamed_bytes > 0;
     platform::write_stderr(trace_lines(record, outcome, trace_form()));
   }
-  if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
-    if (failure->kind == platform::HttpFailureKind::library_unavailable) {
+  if (const auto* failure = std::get_if<http::HttpFailure>(&outcome)) {
+    if (failure->kind == http::HttpFailureKind::library_unavailable) {
       platform::failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    platform::failure_exit(unreachable_message, tracing ? traced_cause(failure->detail) : std::string());
+    platform::failure_exit(failure_message(*failure), tracing ? traced_cause(failure->detail) : std::string());
   }
 
   if (response->status == 401) {

@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "http/url.h"
 #include "platform/environment.h"
 #include "platform/text_form.h"
 
@@ -15,20 +16,21 @@ bool debug_trace_requested() {
 }
 
 std::string url_for_trace(std::string_view url) {
+  // A URL that is read holds no user information; in one that is refused,
+  // where a password holding "/", "?", "#" or "@" ends cannot be told, so
+  // everything up to the last "@" goes.
+  if (std::holds_alternative<http::Url>(http::read_url(url))) return std::string(url);
+  std::size_t at = url.rfind('@');
+  if (at == std::string_view::npos) return std::string(url);
   std::size_t scheme_end = url.find("://");
-  if (scheme_end == std::string_view::npos) return std::string(url);
-  std::size_t authority = scheme_end + 3;
-  std::size_t authority_end = url.find_first_of("/?#", authority);
-  if (authority_end == std::string_view::npos) authority_end = url.size();
-  std::size_t at = url.substr(0, authority_end).rfind('@');
-  if (at == std::string_view::npos || at < authority) return std::string(url);
-  return std::string(url.substr(0, authority)) + "***" + std::string(url.substr(at));
+  std::size_t start = scheme_end == std::string_view::npos || scheme_end > at ? 0 : scheme_end + 3;
+  return std::string(url.substr(0, start)) + "***" + std::string(url.substr(at));
 }
 
-std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome, text::TextForm form) {
-  const auto* response = std::get_if<platform::HttpResponse>(&outcome);
-  const std::vector<platform::HttpHop>& hops =
-      response != nullptr ? response->hops : std::get<platform::HttpFailure>(outcome).hops;
+std::string trace_lines(const ExchangeRecord& record, const http::HttpOutcome& outcome, text::TextForm form) {
+  const auto* response = std::get_if<http::HttpResponse>(&outcome);
+  const std::vector<http::HttpHop>& hops =
+      response != nullptr ? response->hops : std::get<http::HttpFailure>(outcome).hops;
   auto start = [form](std::string_view method, std::string_view url) {
     return "debug: " + std::string(method) + " " + text::shown(url_for_trace(url), form) + " -> ";
   };

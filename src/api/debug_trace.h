@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/http.h"
+#include "http/http_request.h"
 #include "text/terminal_form.h"
 
 namespace velto {
@@ -15,8 +15,10 @@ namespace velto {
 // would write without the trace.
 bool debug_trace_requested();
 
-// The URL as the trace shows it: a user name or password in it (before an
-// "@" in the authority) is replaced by "***".
+// The URL as the trace shows it. One that http::read_url takes holds no
+// user name or password and is shown whole; in any other, everything
+// between "://" (or the start, without one) and the last "@" is replaced by
+// "***", so that a password is never shown, whatever characters it holds.
 std::string url_for_trace(std::string_view url);
 
 struct ExchangeRecord {
@@ -33,7 +35,7 @@ struct ExchangeRecord {
 // {url} -> no response, 3 ms", or "-> not sent, 3 ms" for a redirect that
 // was refused. Never a header: the token stays out. A redirect's URL comes
 // from the server, so URLs are written in `form`.
-std::string trace_lines(const ExchangeRecord& record, const platform::HttpOutcome& outcome,
+std::string trace_lines(const ExchangeRecord& record, const http::HttpOutcome& outcome,
                         text::TextForm form = text::TextForm::as_sent);
 
 // The line that follows the usual message of a failed request, naming its

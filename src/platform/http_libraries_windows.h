@@ -18,7 +18,6 @@ namespace velto::platform {
   X(WinHttpCloseHandle, close_handle)                     \
   X(WinHttpConnect, connect)                              \
   X(WinHttpOpenRequest, open_request)                     \
-  X(WinHttpCrackUrl, crack_url)                           \
   X(WinHttpSetOption, set_option)                         \
   X(WinHttpQueryOption, query_option)                     \
   X(WinHttpSetTimeouts, set_timeouts)                     \

@@ -17,7 +17,7 @@ struct UrlCase {
 
 class UrlForTrace : public ::testing::TestWithParam<UrlCase> {};
 
-TEST_P(UrlForTrace, HidesTheCredentialsOfTheAuthorityOnly) {
+TEST_P(UrlForTrace, HidesAnyPasswordButNothingOfAUrlThatIsRead) {
   EXPECT_EQ(url_for_trace(GetParam().url), GetParam().shown);
 }
 
@@ -29,15 +29,24 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"http://a:b@c@host/x", "http://***@host/x"},
                       UrlCase{"http://host/projects/a@b", "http://host/projects/a@b"},
                       UrlCase{"http://host?q=a@b", "http://host?q=a@b"},
-                      UrlCase{"notaurl@host", "notaurl@host"}));
+                      // a password holding what ends an authority elsewhere
+                      UrlCase{"https://me:pa/ss@api.example.com/x", "https://***@api.example.com/x"},
+                      UrlCase{"https://me:pa?ss@api.example.com/x", "https://***@api.example.com/x"},
+                      UrlCase{"https://me:pa#ss@api.example.com/x", "https://***@api.example.com/x"},
+                      UrlCase{"https://me:p@ss@api.example.com/x", "https://***@api.example.com/x"},
+                      UrlCase{"https://me:p%40ss\\x@api.example.com", "https://***@api.example.com"},
+                      UrlCase{"HTTPS://me:secret@api.example.com", "HTTPS://***@api.example.com"},
+                      UrlCase{"ftp://me:secret@api.example.com", "ftp://***@api.example.com"},
+                      UrlCase{"notaurl@host", "***@host"},
+                      UrlCase{"me:secret@api.example.com/x", "***@api.example.com/x"}));
 
-platform::HttpHop hop(std::string method, std::string url, long status, bool sent = true) {
+http::HttpHop hop(std::string method, std::string url, long status, bool sent = true) {
   return {std::move(method), std::move(url), status, sent};
 }
 
 struct TraceCase {
   const char* name;
-  platform::HttpOutcome outcome;
+  http::HttpOutcome outcome;
   bool not_json;
   std::string lines;
 };
@@ -51,16 +60,16 @@ TEST_P(TraceLines, ShowEveryRequestOfTheChain) {
   EXPECT_EQ(trace_lines(record, GetParam().outcome), GetParam().lines);
 }
 
-platform::HttpResponse answer(long status, std::string body, std::vector<platform::HttpHop> hops) {
-  platform::HttpResponse response;
+http::HttpResponse answer(long status, std::string body, std::vector<http::HttpHop> hops) {
+  http::HttpResponse response;
   response.status = status;
   response.body = std::move(body);
   response.hops = std::move(hops);
   return response;
 }
 
-platform::HttpFailure failure(std::vector<platform::HttpHop> hops) {
-  platform::HttpFailure failed;
+http::HttpFailure failure(std::vector<http::HttpHop> hops) {
+  http::HttpFailure failed;
   failed.hops = std::move(hops);
   return failed;
 }
@@ -91,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 // they are shown, never obeyed; into a pipe they stay as sent.
 TEST(TraceOnTerminal, ShowsTheServersTextEscaped) {
   ExchangeRecord record{"GET", "http://a/x", std::chrono::milliseconds(7), 0, false};
-  const platform::HttpOutcome outcome =
+  const http::HttpOutcome outcome =
       failure({hop("GET", "http://a/x", 302), hop("GET", "http://a/\x1b]0;t\x07", 0)});
   EXPECT_EQ(trace_lines(record, outcome, text::TextForm::escaped),
             "debug: GET http://a/x -> 302\ndebug: GET http://a/\\e]0;t\\x07 -> no response, 7 ms\n");

@@ -112,8 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, DebugTraceOfNoAnswer,
     ::testing::Values(
         NoAnswerCase{"closed_port", "{closed}", "Couldn't connect to server", "WinHTTP error 12029"},
-        NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format", "the request cannot be sent as it is"},
-        NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol", "the request cannot be sent as it is"}),
+        // refused before either HTTP library is asked, in the same words
+        NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format", "URL using bad/illegal format"},
+        NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol", "Unsupported protocol"},
+        NoAnswerCase{"host_read_two_ways", "https://x%2ey", "cannot be read unambiguously",
+                     "cannot be read unambiguously"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DebugTrace, BodyCutOffNamesItsCause) {

@@ -99,6 +99,23 @@ std::filesystem::path home_of(const RunOptions& options, std::optional<TempDir>&
   return own->path();
 }
 
+struct Start {
+  std::string program;
+  std::vector<std::string> argv;
+};
+
+// The start of `argv` inside a mount namespace whose /etc/hosts is
+// `hosts`; a user namespace too where the test is not root.
+Start with_hosts_file(Start start, const std::optional<std::filesystem::path>& hosts) {
+  if (!hosts) return start;
+  std::vector<std::string> argv{"unshare"};
+  if (::geteuid() != 0) argv.insert(argv.end(), {"--user", "--map-root-user"});
+  argv.insert(argv.end(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                           "/bin/mount --bind \"$0\" /etc/hosts && exec \"$@\"", hosts->string(), start.program});
+  argv.insert(argv.end(), start.argv.begin() + 1, start.argv.end());
+  return {"/usr/bin/unshare", std::move(argv)};
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
@@ -120,16 +137,16 @@ RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions&
     // output's reader has gone, which never happens here: this run reads
     // all of it. So such an end is started again, a few times at most.
     RunResult result;
+    Start start = with_hosts_file({target.program(), target.argv(arguments, options.argv0)}, options.hosts_file);
     for (int attempt = 0; attempt < 3; ++attempt) {
-      result = run_started(target.program(), target.argv(arguments, options.argv0),
-                           target.environment(options.environment), options);
+      result = run_started(start.program, start.argv, target.environment(options.environment), options);
       if (result.status != 1 || !result.out.empty() || !result.err.empty()) break;
     }
     return result;
   }
   if (!options.measure_peak_memory) {
-    return run_started(target.program(), target.argv(arguments, options.argv0),
-                       target.environment(options.environment), options);
+    Start start = with_hosts_file({target.program(), target.argv(arguments, options.argv0)}, options.hosts_file);
+    return run_started(start.program, start.argv, target.environment(options.environment), options);
   }
   // Measured by GNU time, a small process that starts the program: a child
   // forked from the test itself would count the test's memory, which it
