@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv) {
   velto::platform::prepare_process();
-  // A failed allocation ends the run in place (prepare_process); this is for
-  // a std::bad_alloc thrown without one, such as a request beyond what any
-  // allocator serves. Every other exception stays uncaught.
+  // A failed allocation ends the run where it fails (prepare_process); this
+  // is for a std::bad_alloc thrown before any memory is asked for: a size the
+  // standard allocators refuse by their own check. Every other exception
+  // stays uncaught.
   try {
     const velto::cli::ParsedCommand command = velto::parse_command_line(
         velto::commands::command_tree(), velto::platform::process_arguments(argc, argv));
