@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/out_of_memory.h"
 #include "platform/output.h"
 
 namespace velto::platform {
@@ -40,7 +41,10 @@ void write_all(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
-void prepare_process() { std::signal(SIGPIPE, SIG_DFL); }
+void prepare_process() {
+  std::signal(SIGPIPE, SIG_DFL);
+  end_failed_allocations_cleanly();
+}
 
 void write_stdout(std::string_view text) { write_all(stdout, text); }
 
