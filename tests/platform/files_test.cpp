@@ -1,3 +1,4 @@
+// POSIX only: checks POSIX modes and locks.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
