@@ -114,20 +114,7 @@ RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions&
   std::optional<TempDir> own_home;
   std::filesystem::path home = home_of(options, own_home);
   TargetRun target(home);
-  if (target_is_windows()) {
-    // Now and then wine ends a start at once, with status 1 and not a byte
-    // written, before velto.exe runs. velto itself ends so only when its
-    // output's reader has gone, which never happens here: this run reads
-    // all of it. So such an end is started again, a few times at most.
-    RunResult result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      result = run_started(target.program(), target.argv(arguments, options.argv0),
-                           target.environment(options.environment), options);
-      if (result.status != 1 || !result.out.empty() || !result.err.empty()) break;
-    }
-    return result;
-  }
-  if (!options.measure_peak_memory) {
+  if (!options.measure_peak_memory || target_is_windows()) {
     return run_started(target.program(), target.argv(arguments, options.argv0),
                        target.environment(options.environment), options);
   }
