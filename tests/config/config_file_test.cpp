@@ -1,3 +1,4 @@
+// POSIX only: checks POSIX owners, modes and locks, and forks.
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// POSIX only: puts the configuration in the Linux folder (XDG_CONFIG_HOME), with the POSIX environment calls.
 #include <gtest/gtest.h>
 
 #include <optional>

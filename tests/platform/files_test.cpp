@@ -1,3 +1,4 @@
+// POSIX only: checks POSIX modes and locks.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>

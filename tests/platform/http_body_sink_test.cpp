@@ -1,3 +1,4 @@
+// POSIX only: runs the test servers.
 #include <gtest/gtest.h>
 
 #include <string>

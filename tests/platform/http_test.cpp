@@ -1,3 +1,4 @@
+// POSIX only: tests the libcurl side of the HTTP seam against the test servers.
 #include "http/http_request.h"
 
 #include <gtest/gtest.h>
