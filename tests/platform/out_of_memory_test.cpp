@@ -1,3 +1,4 @@
+// POSIX only: ends a child process that runs out of memory (run_in_child).
 #include <gtest/gtest.h>
 
 #include <cstddef>
