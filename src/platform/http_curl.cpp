@@ -98,7 +98,7 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-HttpHopFailure no_answer(std::string cause) { return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(cause)}; }
+HttpHopFailure no_answer(std::string cause) { return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(cause), {}}; }
 
 // libcurl's message for a failed transfer: its error buffer names the host
 // or port where it has one, its code's text otherwise.
@@ -108,7 +108,7 @@ std::string cause_of(const CurlLibrary& curl, CURLcode code, const char* error_b
 }
 
 HttpHopFailure library_unavailable(std::string detail) {
-  return HttpHopFailure{HttpHopFailureKind::library_unavailable, curl_library_name, std::move(detail)};
+  return HttpHopFailure{HttpHopFailureKind::library_unavailable, curl_library_name, std::move(detail), {}};
 }
 
 // The run's connections. Every request has a client of its own, set up
@@ -187,10 +187,17 @@ class EasyRequest {
 void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<std::string>& test_roots) {
   easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  switch (roots_by(curl.abilities, test_roots.has_value(), !test_roots && can_look_up_roots(curl))) {
+  const bool open_ssl = can_look_up_roots(curl);
+  // Where the roots go over whole, verification is still watched for the
+  // trace, when the TLS library is one that can be.
+  auto watch_issuers = [&easy, open_ssl] {
+    if (open_ssl) easy.set(CURLOPT_SSL_CTX_FUNCTION, static_cast<curl_ssl_ctx_callback>(install_issuer_watch));
+  };
+  switch (roots_by(curl.abilities, test_roots.has_value(), !test_roots && open_ssl)) {
     case RootsBy::test_blob: {
       curl_blob roots{const_cast<char*>(test_roots->data()), test_roots->size(), CURL_BLOB_COPY};
       easy.set(CURLOPT_CAINFO_BLOB, &roots);
+      watch_issuers();
       return;
     }
     case RootsBy::lookup:
@@ -199,6 +206,7 @@ void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<
     case RootsBy::built_in_blob: {
       curl_blob roots{const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
       easy.set(CURLOPT_CAINFO_BLOB, &roots);
+      watch_issuers();
       return;
     }
     case RootsBy::none:
@@ -334,8 +342,11 @@ HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
   if (!set_headers(easy, request)) return no_answer("the request headers could not be built");
   if (easy.refused()) return library_unavailable(*easy.refused());
 
+  take_unknown_issuer();  // what an earlier request noted is not this one's
   CURLcode code = curl.easy_perform(easy.handle());
-  return outcome_of(curl, easy, code, transfer, error_buffer);
+  HttpHopOutcome outcome = outcome_of(curl, easy, code, transfer, error_buffer);
+  if (auto* failure = std::get_if<HttpHopFailure>(&outcome)) failure->unknown_issuer = take_unknown_issuer();
+  return outcome;
 }
 
 }  // namespace velto::platform
