@@ -11,12 +11,16 @@
 namespace velto {
 
 std::vector<std::string> proxy_variables_set() {
-  static constexpr const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                          "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+  static constexpr const char* spellings[][2] = {
+      {"http_proxy", "HTTP_PROXY"}, {"https_proxy", "HTTPS_PROXY"}, {"all_proxy", "ALL_PROXY"}, {"no_proxy", "NO_PROXY"}};
+  // Where the two spellings are one variable, it is asked for and named once.
+  const std::size_t asked = platform::environment_names_ignore_case() ? 1 : 2;
   std::vector<std::string> set;
-  for (const char* name : names) {
-    std::optional<std::string> value = platform::environment_variable(name);
-    if (value && !value->empty()) set.emplace_back(name);
+  for (const auto& names : spellings) {
+    for (std::size_t i = 0; i < asked; ++i) {
+      std::optional<std::string> value = platform::environment_variable(names[i]);
+      if (value && !value->empty()) set.emplace_back(names[i]);
+    }
   }
   return set;
 }

@@ -202,11 +202,13 @@ void PrintTo(const DebugSituation& c, std::ostream* os) { *os << c.name; }
 Scene proxy_variables() {
   Scene scene;
   scene.api().script("GET", "/cli/whoami", reply(200, whoami_answer));
-  scene.environment["HTTPS_PROXY"] = "http://proxyuser:proxy-secret@127.0.0.1:1";
+  // Lower-case names, which velto.exe names as given too (one variable there
+  // whatever the case).
+  scene.environment["https_proxy"] = "http://proxyuser:proxy-secret@127.0.0.1:1";
   scene.environment["http_proxy"] = "http://127.0.0.1:1";
   scene.environment["no_proxy"] = "localhost";
-  scene.environment["ALL_PROXY"] = "";  // set but empty: ignored by everyone
-  scene.explained = "debug: proxy variables are ignored, velto connects directly: http_proxy, HTTPS_PROXY, no_proxy";
+  scene.environment["all_proxy"] = "";  // set but empty: ignored by everyone
+  scene.explained = "debug: proxy variables are ignored, velto connects directly: http_proxy, https_proxy, no_proxy";
   return scene;
 }
 
