@@ -156,8 +156,12 @@ FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    // A folder is not opened as a file at all.
+    const DWORD attributes = GetFileAttributesW(place.path().c_str());
     read.unread = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Unread::missing
-                                                                                  : FileRead::Unread::unreadable;
+                  : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                      ? FileRead::Unread::not_regular
+                      : FileRead::Unread::unreadable;
     return read;
   }
   auto unread = [&read, file](FileRead::Unread why) {

@@ -214,7 +214,16 @@ Scene proxy_variables() {
 
 Scene unknown_root() {
   Scene scene;
-  scene.api(std::make_unique<ScriptServer>(test_pki().local_server.certificate, test_pki().local_server.private_key));
+  // The server sends its chain up to the root, as a company's authority
+  // does: WinHTTP under wine checks a chain no further than that.
+  static const fs::path chain = [] {
+    fs::path file = test_pki().local_server.certificate.string() + ".chain";
+    write_file(file, read_file(test_pki().local_server.certificate) + read_file(test_pki().authority_certificate));
+    return file;
+  }();
+  ScriptServer& server = scene.api(std::make_unique<ScriptServer>(chain, test_pki().local_server.private_key));
+  // Wine checks a certificate's DNS names only, never an address.
+  scene.environment["VELTO_API"] = "https://localhost:" + std::to_string(server.port());
   scene.explained = "velto test root, which is not among velto's built-in root certificates";
   return scene;
 }
@@ -237,7 +246,8 @@ Scene config_with(void (*make)(const fs::path& file), std::string why) {
   scene.api().script("GET", "/cli/whoami", reply(200, whoami_answer));
   fs::path file = scene.config_file();
   make(file);
-  scene.explained = "'" + file.string() + "' was not used: " + why;
+  // The path as velto.exe names it is a Windows one: from the file's name on.
+  scene.explained = file.filename().string() + "' was not used: " + why;
   return scene;
 }
 
