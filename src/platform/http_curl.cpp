@@ -187,17 +187,10 @@ class EasyRequest {
 void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<std::string>& test_roots) {
   easy.set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   easy.set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  const bool open_ssl = can_look_up_roots(curl);
-  // Where the roots go over whole, verification is still watched for the
-  // trace, when the TLS library is one that can be.
-  auto watch_issuers = [&easy, open_ssl] {
-    if (open_ssl) easy.set(CURLOPT_SSL_CTX_FUNCTION, static_cast<curl_ssl_ctx_callback>(install_issuer_watch));
-  };
-  switch (roots_by(curl.abilities, test_roots.has_value(), !test_roots && open_ssl)) {
+  switch (roots_by(curl.abilities, test_roots.has_value(), !test_roots && can_look_up_roots(curl))) {
     case RootsBy::test_blob: {
       curl_blob roots{const_cast<char*>(test_roots->data()), test_roots->size(), CURL_BLOB_COPY};
       easy.set(CURLOPT_CAINFO_BLOB, &roots);
-      watch_issuers();
       return;
     }
     case RootsBy::lookup:
@@ -206,7 +199,6 @@ void trust_only(EasyRequest& easy, const CurlLibrary& curl, const std::optional<
     case RootsBy::built_in_blob: {
       curl_blob roots{const_cast<char*>(ca_bundle_data()), ca_bundle_size(), CURL_BLOB_NOCOPY};
       easy.set(CURLOPT_CAINFO_BLOB, &roots);
-      watch_issuers();
       return;
     }
     case RootsBy::none:

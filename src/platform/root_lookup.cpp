@@ -180,28 +180,20 @@ int note_unknown_issuer(int verified, X509_STORE_CTX* context) {
   return verified;
 }
 
-X509_STORE* store_of(void* ssl_context) {
-  return open_ssl()->ctx_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
-}
-
 }  // namespace
 
 bool can_look_up_roots(const CurlLibrary& curl) {
   return curl.abilities.tls != TlsLibrary::other && open_ssl().has_value();
 }
 
-CURLcode install_root_lookup(CURL* handle, void* ssl_context, void* unused) {
+CURLcode install_root_lookup(CURL*, void* ssl_context, void*) {
   const OpenSsl& ssl = *open_ssl();
-  X509_STORE* store = store_of(ssl_context);
+  X509_STORE* store = ssl.ctx_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
   // Without the lookup the store trusts nothing: the handshake then fails.
   if (store == nullptr || ssl.store_add_lookup(store, ssl.method) == nullptr) return CURLE_SSL_CERTPROBLEM;
-  return install_issuer_watch(handle, ssl_context, unused);
-}
-
-CURLcode install_issuer_watch(CURL*, void* ssl_context, void*) {
   // libcurl sets no verification callback of its own, so the store's is
   // the one verification calls.
-  if (X509_STORE* store = store_of(ssl_context)) open_ssl()->store_set_verify_cb(store, note_unknown_issuer);
+  ssl.store_set_verify_cb(store, note_unknown_issuer);
   return CURLE_OK;
 }
 
