@@ -9,6 +9,7 @@
 #include "api/debug_trace.h"
 #include "api/json_tree.h"
 #include "http/http_request.h"
+#include "platform/debug_line.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
@@ -59,6 +60,20 @@ text::TextForm trace_form() { return platform::text_form(platform::Stream::stand
 
 std::string traced_cause(std::string_view cause) { return cause_line(cause, trace_form()); }
 
+std::string traced_cause(const http::HttpFailure& failure) {
+  std::string lines = traced_cause(failure.detail);
+  if (!failure.unknown_issuer.empty()) lines += issuer_line(failure.unknown_issuer, trace_form());
+  return lines;
+}
+
+// Said once a run, before its first request: the reason why another program
+// that honours these variables reaches the service when velto does not.
+void trace_proxy_variables() {
+  static bool said = false;
+  if (std::exchange(said, true)) return;
+  platform::write_stderr(proxy_line(proxy_variables_set()));
+}
+
 // Sends one request and ends the run on every failure, so that what comes
 // back is a response below 400, whose body went to `sink` as it arrived;
 // `finish` then tells whether it was exactly one JSON document, and so does
@@ -82,7 +97,8 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   }
   request.streamed_body = kept;
 
-  const bool tracing = debug_trace_requested();
+  const bool tracing = platform::debug_requested();
+  if (tracing) trace_proxy_variables();
   ExchangeRecord record{method, request.url};
   if (tracing) {
     request.body_sink = [&record, &sink](std::string_view piece) {
@@ -107,7 +123,7 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
     if (failure->kind == http::HttpFailureKind::library_unavailable) {
       platform::failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    platform::failure_exit(failure_message(*failure), tracing ? traced_cause(failure->detail) : std::string());
+    platform::failure_exit(failure_message(*failure), tracing ? traced_cause(*failure) : std::string());
   }
 
   if (response->status == 401) {

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <variant>
 
+#include "platform/debug_line.h"
 #include "platform/failure_exit.h"
 #include "platform/file_exposure.h"
 #include "platform/files.h"
@@ -55,6 +57,29 @@ std::string no_home_message() {
   return "no home folder is known (HOME is not an absolute path, and the user database names none)";
 }
 
+// Why the file read as the empty record, or nullopt when there is nothing
+// to say: a missing file is the usual state before the first login.
+std::optional<std::string> unread_reason(const platform::FileRead& read) {
+  switch (read.unread) {
+    case platform::FileRead::Unread::none:
+    case platform::FileRead::Unread::missing:
+      return std::nullopt;
+    case platform::FileRead::Unread::unreadable:
+      return "it cannot be read";
+    case platform::FileRead::Unread::not_regular:
+      return "it is not a regular file";
+    case platform::FileRead::Unread::too_large:
+      return "it is larger than " + std::to_string(max_config_bytes >> 20) + " MiB";
+  }
+  return std::nullopt;
+}
+
+// The trace's line on a file that was there and not used, so that a user who
+// wonders where their "api" went learns it.
+void trace_not_used(const fs::path& path, const std::string& why) {
+  platform::debug_line(quoted(path) + " was not used: " + why);
+}
+
 enum class ExposedFile { ends_the_run, reads_as_empty };
 
 // The record in the file, read from the folders judged on the way.
@@ -69,12 +94,22 @@ Config load(ExposedFile exposed_file) {
   if (place == nullptr) return {};  // no folder, or one that cannot be opened: nothing to read
   const platform::FileRead read = platform::read_whole_file(*place, max_config_bytes);
   if (read.exposure != platform::Exposure::none) {
-    if (exposed_file == ExposedFile::reads_as_empty) return {};
+    if (exposed_file == ExposedFile::reads_as_empty) {
+      trace_not_used(place->path(), read.exposure == platform::Exposure::other_owner
+                                        ? "it belongs to another user"
+                                        : "it can be changed by other users");
+      return {};
+    }
     platform::failure_exit(
         exposure_message({platform::ExposedPath::Kind::file, place->path(), read.exposure}, *path));
   }
-  if (!read.content) return {};
-  return parse_config(*read.content);
+  if (!read.content) {
+    if (std::optional<std::string> why = unread_reason(read)) trace_not_used(place->path(), *why);
+    return {};
+  }
+  ConfigReading reading = read_config(*read.content);
+  if (reading.fault) trace_not_used(place->path(), *reading.fault);
+  return std::move(reading.config);
 }
 
 }  // namespace

@@ -54,6 +54,15 @@ void restore_config(const SavedConfig& saved, const Config& earlier);
 
 // The file's content as a record (empty record when malformed), and back.
 Config parse_config(std::string_view content);
+
+// The same, with why a malformed content was not used (for the trace):
+// where reading stopped when the JSON reader says, never what it read there,
+// which may be part of the token.
+struct ConfigReading {
+  Config config;
+  std::optional<std::string> fault;  // nullopt when the content is a record
+};
+ConfigReading read_config(std::string_view content);
 std::string format_config(const Config& config);
 
 }  // namespace velto

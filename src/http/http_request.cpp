@@ -14,14 +14,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 HttpFailure no_response(std::string cause, std::vector<HttpHop> hops = {}) {
-  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause), std::move(hops), {}};
+  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause), std::move(hops), {}, {}};
 }
 
 HttpFailure failure_of(platform::HttpHopFailure failure, std::vector<HttpHop> hops) {
   HttpFailureKind kind = failure.kind == platform::HttpHopFailureKind::library_unavailable
                              ? HttpFailureKind::library_unavailable
                              : HttpFailureKind::no_response;
-  return HttpFailure{kind, std::move(failure.library), std::move(failure.detail), std::move(hops), {}};
+  return HttpFailure{kind,           std::move(failure.library), std::move(failure.detail), std::move(hops), {},
+                     std::move(failure.unknown_issuer)};
+}
+
+bool carries_authorization(const HttpRequest& request) {
+  for (const HttpHeader& header : request.headers) {
+    if (!header_goes_along(header, false, true)) return true;
+  }
+  return false;
 }
 
 platform::HttpAddress address_of(const Url& url) {
@@ -62,7 +70,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   if (!may_carry_token(first)) {
     return HttpFailure{HttpFailureKind::plain_http, {},
                        "plain http outside this machine, which would send the token unencrypted",
-                       {{request.method, url_text(first), 0, false}}, origin_text(first)};
+                       {{request.method, url_text(first), 0, false, false}}, origin_text(first), {}};
   }
 
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(request.timeout_seconds);
@@ -71,7 +79,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
   for (long redirects = 0;; ++redirects) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return no_response("the time limit was reached", std::move(hops));
-    hops.push_back({hop.method, url_text(hop.url)});
+    hops.push_back({hop.method, url_text(hop.url), 0, true, !hop.authorization && carries_authorization(request)});
     platform::HttpHopOutcome outcome = platform::send_http_hop(hop_request(request, hop, left));
     if (auto* failure = std::get_if<platform::HttpHopFailure>(&outcome)) {
       return failure_of(std::move(*failure), std::move(hops));
@@ -89,7 +97,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     std::variant<Url, RedirectRefusal> target = redirect_target(first, carrying, next);
     if (auto* refusal = std::get_if<RedirectRefusal>(&target)) {
       hops.push_back({method, next, 0, false});
-      return HttpFailure{refusal->kind, {}, std::move(refusal->why), std::move(hops), std::move(refusal->address)};
+      return HttpFailure{refusal->kind, {}, std::move(refusal->why), std::move(hops), std::move(refusal->address), {}};
     }
     if (method != hop.method) hop.body = nullptr;
     hop.method = std::move(method);

@@ -38,6 +38,8 @@ struct HttpHop {
   std::string url;
   long status = 0;    // of its answer; 0 when none came
   bool sent = true;   // false: a redirect to it was refused
+  // The request's "Authorization" was left out: this is another origin.
+  bool authorization_withheld = false;
 };
 
 struct HttpResponse {
@@ -77,6 +79,9 @@ struct HttpFailure {
   std::vector<HttpHop> hops;
   // plain_http and plain_http_redirect: the refused URL's scheme, host and port.
   std::string address;
+  // The issuer of a server's certificate that none of the trusted roots
+  // vouches for, as the TLS library writes names; empty when not known.
+  std::string unknown_issuer;
 };
 
 using HttpOutcome = std::variant<HttpResponse, HttpFailure>;

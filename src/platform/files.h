@@ -94,6 +94,8 @@ struct FileRead {
   // A regular file that another user could change is not read: its content
   // stays nullopt.
   Exposure exposure = Exposure::none;
+  // Why there is no content, for the trace.
+  enum class Unread { none, missing, unreadable, not_regular, too_large } unread = Unread::none;
 };
 
 FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes);

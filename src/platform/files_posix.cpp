@@ -221,34 +221,37 @@ FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
   // Not blocking: opening a FIFO would otherwise wait for a writer. A link
   // put there since the place was opened is not followed.
   const int fd = ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return read;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
+  if (fd < 0) {
+    // A link put there since is no regular file either.
+    read.unread = errno == ENOENT ? FileRead::Unread::missing
+                  : errno == ELOOP ? FileRead::Unread::not_regular
+                                   : FileRead::Unread::unreadable;
     return read;
   }
+  auto unread = [&read, fd](FileRead::Unread why) {
+    ::close(fd);
+    read.unread = why;
+    return read;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return unread(FileRead::Unread::unreadable);
+  if (!S_ISREG(info.st_mode)) return unread(FileRead::Unread::not_regular);
   read.identity = identity_of(info);
   read.exposure = exposure_of(info.st_uid, info.st_mode, ::geteuid());
-  if (read.exposure != Exposure::none || static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
-    ::close(fd);
-    return read;
-  }
+  if (read.exposure != Exposure::none) return unread(FileRead::Unread::none);
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return unread(FileRead::Unread::too_large);
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return read;
+      return unread(FileRead::Unread::unreadable);
     }
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
     // A file that grows while it is read is held to the same limit.
-    if (content.size() > max_bytes) {
-      ::close(fd);
-      return read;
-    }
+    if (content.size() > max_bytes) return unread(FileRead::Unread::too_large);
   }
   ::close(fd);
   read.content = std::move(content);

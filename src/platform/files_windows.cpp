@@ -154,29 +154,35 @@ FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
   HANDLE file = CreateFileW(place.path().c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return read;
-  // A pipe or a device is no file to read whole.
-  LARGE_INTEGER size{};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
-      static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
-    CloseHandle(file);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // A folder is not opened as a file at all.
+    const DWORD attributes = GetFileAttributesW(place.path().c_str());
+    read.unread = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Unread::missing
+                  : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                      ? FileRead::Unread::not_regular
+                      : FileRead::Unread::unreadable;
     return read;
   }
+  auto unread = [&read, file](FileRead::Unread why) {
+    CloseHandle(file);
+    read.unread = why;
+    return read;
+  };
+  // A pipe or a device is no file to read whole.
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK) return unread(FileRead::Unread::not_regular);
+  if (!GetFileSizeEx(file, &size)) return unread(FileRead::Unread::unreadable);
+  if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) return unread(FileRead::Unread::too_large);
   read.identity = identity_of(file);
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
     DWORD count = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) {
-      CloseHandle(file);
-      return read;
-    }
+    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) return unread(FileRead::Unread::unreadable);
     if (count == 0) break;
     content.append(buffer, count);
-    if (content.size() > max_bytes) {
-      CloseHandle(file);
-      return read;
-    }
+    if (content.size() > max_bytes) return unread(FileRead::Unread::too_large);
   }
   CloseHandle(file);
   read.content = std::move(content);

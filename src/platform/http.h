@@ -93,6 +93,9 @@ struct HttpHopFailure {
   // Why, in the HTTP library's own words where it has them
   // ("Could not resolve host: …").
   std::string detail;
+  // The issuer of the server's certificate when none of the trusted roots
+  // vouches for it, as the TLS library writes names; empty when not known.
+  std::string unknown_issuer;
 };
 
 using HttpHopOutcome = std::variant<HttpHopAnswer, HttpHopFailure>;

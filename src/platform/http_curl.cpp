@@ -98,7 +98,7 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-HttpHopFailure no_answer(std::string cause) { return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(cause)}; }
+HttpHopFailure no_answer(std::string cause) { return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(cause), {}}; }
 
 // libcurl's message for a failed transfer: its error buffer names the host
 // or port where it has one, its code's text otherwise.
@@ -108,7 +108,7 @@ std::string cause_of(const CurlLibrary& curl, CURLcode code, const char* error_b
 }
 
 HttpHopFailure library_unavailable(std::string detail) {
-  return HttpHopFailure{HttpHopFailureKind::library_unavailable, curl_library_name, std::move(detail)};
+  return HttpHopFailure{HttpHopFailureKind::library_unavailable, curl_library_name, std::move(detail), {}};
 }
 
 // The run's connections. Every request has a client of its own, set up
@@ -334,8 +334,11 @@ HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
   if (!set_headers(easy, request)) return no_answer("the request headers could not be built");
   if (easy.refused()) return library_unavailable(*easy.refused());
 
+  take_unknown_issuer();  // what an earlier request noted is not this one's
   CURLcode code = curl.easy_perform(easy.handle());
-  return outcome_of(curl, easy, code, transfer, error_buffer);
+  HttpHopOutcome outcome = outcome_of(curl, easy, code, transfer, error_buffer);
+  if (auto* failure = std::get_if<HttpHopFailure>(&outcome)) failure->unknown_issuer = take_unknown_issuer();
+  return outcome;
 }
 
 }  // namespace velto::platform

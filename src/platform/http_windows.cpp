@@ -50,7 +50,7 @@ std::string error_text(DWORD code) {
 }
 
 HttpHopFailure no_answer(std::string detail) {
-  return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(detail)};
+  return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(detail), {}};
 }
 
 class Handle {
@@ -111,6 +111,7 @@ struct Exchange {
   bool body_complete = true;
   bool body_too_large = false;
   std::string detail;  // why there was no answer, or why the body broke off
+  std::string unknown_issuer;  // refused: of a certificate that no root vouches for
 };
 
 // Checks the server's certificate before the request is sent; a refused one
@@ -119,6 +120,7 @@ struct CertificateCheck {
   const TrustedRoots* roots = nullptr;
   std::wstring host;
   std::string refusal;
+  std::string unknown_issuer;
   bool closed = false;
 };
 
@@ -131,8 +133,9 @@ void CALLBACK on_status(HINTERNET request, DWORD_PTR context, DWORD status, LPVO
       certificate == nullptr) {
     check->refusal = "the server's certificate could not be read";
   } else {
-    if (std::optional<std::string> refusal = check->roots->refusal(certificate, check->host)) {
-      check->refusal = *refusal;
+    if (std::optional<CertificateRefusal> refusal = check->roots->refusal(certificate, check->host)) {
+      check->refusal = std::move(refusal->why);
+      check->unknown_issuer = std::move(refusal->unknown_issuer);
     }
     certificates().free_certificate(certificate);
   }
@@ -325,6 +328,7 @@ Exchange exchange_once(const HttpHopRequest& http, const Deadline& deadline, con
     request.forget();
     exchange.outcome = Exchange::Outcome::refused;
     exchange.detail = check.refusal;
+    exchange.unknown_issuer = check.unknown_issuer;
     return exchange;
   }
   if (!sent || !receive_answer(request.get(), deadline)) return fail(last_error());
@@ -359,10 +363,10 @@ Exchange exchange(const HttpHopRequest& http, const Deadline& deadline, const Tr
 HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
   const HttpLibrariesLoad& libraries = http_libraries();
   if (!libraries.libraries) {
-    return HttpHopFailure{HttpHopFailureKind::library_unavailable, libraries.library, libraries.error};
+    return HttpHopFailure{HttpHopFailureKind::library_unavailable, libraries.library, libraries.error, {}};
   }
   if (run_session() == nullptr) {
-    return HttpHopFailure{HttpHopFailureKind::library_unavailable, library_name, error_text(::GetLastError())};
+    return HttpHopFailure{HttpHopFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};
   }
   std::unique_ptr<TrustedRoots> test_roots =
       request.trusted_roots_pem ? TrustedRoots::from_pem(*request.trusted_roots_pem) : nullptr;
@@ -370,7 +374,11 @@ HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
 
   Deadline deadline(request.time_limit);
   Exchange result = exchange(request, deadline, roots);
-  if (result.outcome != Exchange::Outcome::answered) return no_answer(std::move(result.detail));
+  if (result.outcome != Exchange::Outcome::answered) {
+    HttpHopFailure failure = no_answer(std::move(result.detail));
+    failure.unknown_issuer = std::move(result.unknown_issuer);
+    return failure;
+  }
   // An answered exchange's detail, if any, is why its body broke off.
   return HttpHopAnswer{result.status,          std::move(result.location), std::move(result.body),
                        result.body_complete,   result.body_too_large,      std::move(result.detail)};

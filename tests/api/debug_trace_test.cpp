@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"me:secret@api.example.com/x", "***@api.example.com/x"}));
 
 http::HttpHop hop(std::string method, std::string url, long status, bool sent = true) {
-  return {std::move(method), std::move(url), status, sent};
+  return {std::move(method), std::move(url), status, sent, false};
+}
+
+http::HttpHop without_token(std::string method, std::string url, long status) {
+  return {std::move(method), std::move(url), status, true, true};
 }
 
 struct TraceCase {
@@ -93,8 +97,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "debug: PUT http://a/x -> 307\ndebug: PUT http://a/y -> 307, 7 ms\n"},
         TraceCase{"no_answer_after_a_redirect", failure({hop("PUT", "http://a/x", 307), hop("PUT", "http://a/y", 0)}),
                   false, "debug: PUT http://a/x -> 307\ndebug: PUT http://a/y -> no response, 7 ms\n"},
-        TraceCase{"never_sent", failure({}), false, "debug: PUT http://a/x -> no response, 7 ms\n"}),
+        TraceCase{"never_sent", failure({}), false, "debug: PUT http://a/x -> no response, 7 ms\n"},
+        TraceCase{"token_withheld_from_another_origin",
+                  answer(401, "", {hop("GET", "https://a/x", 302), without_token("GET", "https://b:8443/x", 302),
+                                   without_token("GET", "http://127.0.0.1/y", 401)}),
+                  false,
+                  "debug: GET https://a/x -> 302\n"
+                  "debug: GET https://b:8443/x -> 302\n"
+                  "debug: the token was not sent to https://b:8443, another origin than the API's https://a\n"
+                  "debug: GET http://127.0.0.1/y -> 401, 0 bytes, 7 ms\n"
+                  "debug: the token was not sent to http://127.0.0.1, another origin than the API's https://a\n"}),
     [](const testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.name); });
+
+struct ProxyCase {
+  std::vector<std::string> names;
+  std::string line;
+};
+
+class ProxyLine : public ::testing::TestWithParam<ProxyCase> {};
+
+TEST_P(ProxyLine, NamesEachVariableSetAndNoValue) { EXPECT_EQ(proxy_line(GetParam().names), GetParam().line); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, ProxyLine,
+    ::testing::Values(ProxyCase{{}, ""},
+                      ProxyCase{{"HTTPS_PROXY"}, "debug: proxy variables are ignored, velto connects directly: HTTPS_PROXY\n"},
+                      ProxyCase{{"http_proxy", "no_proxy"},
+                                "debug: proxy variables are ignored, velto connects directly: http_proxy, no_proxy\n"}));
 
 // A redirect's URL and a failure's cause come from the server: on a terminal
 // they are shown, never obeyed; into a pipe they stay as sent.
@@ -106,6 +135,9 @@ TEST(TraceOnTerminal, ShowsTheServersTextEscaped) {
             "debug: GET http://a/x -> 302\ndebug: GET http://a/\\e]0;t\\x07 -> no response, 7 ms\n");
   EXPECT_EQ(trace_lines(record, outcome), "debug: GET http://a/x -> 302\ndebug: GET http://a/\x1b]0;t\x07 -> no response, 7 ms\n");
   EXPECT_EQ(cause_line("host \x1b[2J", text::TextForm::escaped), "debug: cause: host \\e[2J\n");
+  EXPECT_EQ(issuer_line("/CN=Root \x1b[2J", text::TextForm::escaped),
+            "debug: the server's certificate was issued by /CN=Root \\e[2J, which is not among velto's built-in root "
+            "certificates\n");
 }
 
 }  // namespace

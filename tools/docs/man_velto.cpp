@@ -98,9 +98,12 @@ std::string environment_section() {
                                                 roff_text(default_api_base) + ".") +
          roff_entry(roff_bold("VELTO_TOKEN"), "The access token, instead of the one in the file.") +
          roff_entry(roff_bold("VELTO_DEBUG"),
-                    "Set to 1: one line per request on standard error (method, URL, status, bytes and "
-                    "milliseconds), and for a request that got no answer its cause after the usual message. "
-                    "The token is never shown. Standard output stays the same.") +
+                    "Set to anything but empty, 0, false, no or off (in any case): one line per request on "
+                    "standard error (method, URL, status, bytes and milliseconds), and for a request that got "
+                    "no answer its cause after the usual message; also which proxy variables are set and so "
+                    "ignored, the issuer of a server certificate that no built-in root vouches for, where a "
+                    "redirect to another origin went without the token, and why config.json was not used. "
+                    "The token and any password are never shown. Standard output stays the same.") +
          roff_entry(roff_bold("NO_COLOR") + ", " + roff_bold("CLICOLOR_FORCE") + ", " + roff_bold("CLICOLOR"),
                     "Whether help pages and usage errors are coloured; " + roff_bold("NO_COLOR") +
                         " set to a non-empty value turns colour off.");
