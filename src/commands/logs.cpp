@@ -55,7 +55,6 @@ void logs(const cli::ParsedCommand& command) {
   while (true) {
     show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout, form);
     if (mode == LogMode::once) return;
-    platform::flush_stdout();
     platform::end_if_reader_gone();
     platform::sleep_seconds(poll_interval_seconds);
   }
