@@ -108,6 +108,9 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   } else {
     request.body_sink = std::move(sink);
   }
+  // An answer may take up to the time limit to come: what was already
+  // written goes to its reader before the program waits for it.
+  platform::flush_stdout();
   const auto started = std::chrono::steady_clock::now();
   http::HttpOutcome outcome = http::send_http_request(request);
   auto* response = std::get_if<http::HttpResponse>(&outcome);

@@ -67,6 +67,10 @@ class ScriptServer {
   void script(const std::string& method, const std::string& target, Reply reply);
   void script(const std::string& method, const std::string& target, std::vector<Reply> replies);
 
+  // `hook` sees each request as it arrives, on the server's thread, before
+  // the request is answered: the client waits for it.
+  void on_request(std::function<void(const Received&)> hook);
+
   std::vector<Received> received() const;
   std::vector<std::string> received_targets() const;  // "GET /projects", ...
 
@@ -80,6 +84,7 @@ class ScriptServer {
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Reply>> replies_;
   std::vector<Received> received_;
+  std::function<void(const Received&)> hook_;
 };
 
 }  // namespace velto::test
