@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "fuzz_check.h"
 #include "support/json_trace.h"
 #include "text/json_depth.h"

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_declared_reader.h"
+#include "text/json_push_parser.h"
 #include "config/connection_settings.h"
 #include "platform/http.h"
 
@@ -32,14 +33,27 @@ Json api_request(const ConnectionSettings& settings, std::string_view method,
 Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
                                  std::string_view path, const std::function<void()>& undo);
 
-// api_request for a large answer, read as it arrives: the body goes through
-// a strict push parser to `events`, never held whole nor built into a tree.
-// True when it was exactly one valid document; otherwise it reads as JSON
-// null, and whatever `events` built from it must be dropped. `kept` says
-// whether `events` keep about all of the body, which then is limited as a
-// held one is.
+// api_request for an answer read as it arrives: the body goes through a
+// strict push parser to `events` (a declared reader, which keeps only what
+// its command uses), never held whole nor built into a tree. True when it
+// was exactly one valid document; otherwise it reads as JSON null, and
+// whatever `events` built from it must be dropped. `kept` says whether
+// `events` may keep about all of the body, which then is limited as a held
+// one is. `undo_refusal` as for api_request_undoing_refusal.
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      JsonEvents& events, platform::StreamedBody kept);
+                      text::JsonEvents& events, platform::StreamedBody kept,
+                      const std::optional<Json>& body = std::nullopt, const std::function<void()>& undo_refusal = {});
+
+// The record that `members` declares of an answer that is one object: each
+// field absent when the answer is no JSON or no object.
+template <class Record, const auto& members>
+Record api_request_record(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                          const std::optional<Json>& body = std::nullopt,
+                          const std::function<void()>& undo_refusal = {}) {
+  text::JsonObjectReader<Record, members> reader;
+  if (!api_request_read(settings, method, path, reader, platform::StreamedBody::held, body, undo_refusal)) return {};
+  return reader.record();
+}
 
 // `text` as one path segment: unreserved characters kept, all else
 // percent-encoded, so a project id can never change which endpoint is called.

@@ -9,10 +9,6 @@ namespace velto {
 
 namespace {
 
-// Depths of the events that matter: the list itself is at 0, its elements
-// at 1 and their members at 2.
-constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
-
 bool ascii_lower_case_equals(std::string_view text, std::string_view lowered) {
   if (text.size() != lowered.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -38,7 +34,8 @@ bool may_lower_case_to(std::string_view text, std::string_view lowered) {
 }  // namespace
 
 ProjectChoice::ProjectChoice(std::string project)
-    : project_(std::move(project)), lowered_(text::to_lower(project_)) {}
+    : JsonListReader(*this),
+      project_(std::move(project)), lowered_(text::to_lower(project_)) {}
 
 std::optional<ProjectCandidate> ProjectChoice::take() {
   if (by_id_) return std::move(by_id_);
@@ -62,18 +59,19 @@ bool ProjectChoice::matches(std::string_view text) const {
          text::to_lower(text) == lowered_;
 }
 
-ProjectCandidateView ProjectChoice::record() const {
-  ProjectCandidateView view;
-  view.index = index_;
-  if (has_text_[id]) view.id = texts_[id];
-  if (has_text_[slug]) view.slug = texts_[slug];
-  if (has_text_[name]) view.name = texts_[name];
-  return view;
+namespace {
+
+std::optional<std::string_view> text_of(const text::JsonField& field) {
+  if (!field.is_text()) return std::nullopt;
+  return field.text;
 }
 
-void ProjectChoice::end_record() {
+}  // namespace
+
+void ProjectChoice::element(const ProjectKeys& keys) {
+  const std::size_t index = elements_++;
   if (by_id_) return;
-  ProjectCandidateView record = this->record();
+  ProjectCandidateView record{index, text_of(keys.id), text_of(keys.slug), text_of(keys.name)};
   if (record.id == project_) {
     by_id_ = record.copy();
     return;
@@ -85,33 +83,6 @@ void ProjectChoice::end_record() {
   }
   // A name can only matter while no slug has matched.
   if (!by_name_ && record.name && matches(*record.name)) by_name_ = record.copy();
-}
-
-void ProjectChoice::value(std::size_t depth, const JsonValue& value) {
-  // Members' values come most often, so they are looked at first.
-  if (depth == member_level) {
-    if (member() == no_member) return;
-    // A later member of the same name wins, as in a parsed tree.
-    has_text_[member()] = value.kind == JsonKind::string;
-    if (value.kind == JsonKind::string) texts_[member()].assign(value.text);
-  } else if (depth == element_level) {
-    if (value.kind == JsonKind::object && is_list_) {
-      index_ = elements_;
-      for (bool& has : has_text_) has = false;
-    }
-    ++elements_;
-  } else if (depth == list_level) {
-    is_list_ = value.kind == JsonKind::array;
-  }
-}
-
-void ProjectChoice::end_container(std::size_t depth, JsonKind kind) {
-  if (depth == element_level && kind == JsonKind::object && is_list_) end_record();
-}
-
-std::size_t ProjectChoice::member_key(std::size_t depth, std::string_view text) {
-  if (depth != member_level) return no_member;
-  return key_among(text, {"id", "slug", "name"});
 }
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "commands/login.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,10 +51,10 @@ void login(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
   // A refused new token must not cost the user a working one; offline or on
   // another error the new token stays, so signing in without a network works.
-  Json account = environment_token()
-                     ? api_request(settings, "GET", "/cli/whoami")
-                     : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
-                                                   [&before] { save_config(before); });
+  std::function<void()> undo_refusal;
+  if (!environment_token()) undo_refusal = [&before] { save_config(before); };
+  const Account account =
+      api_request_record<Account, account_members>(settings, "GET", "/cli/whoami", std::nullopt, undo_refusal);
   platform::write_stdout("Signed in as " + account_line(account));
 }
 

@@ -1,4 +1,4 @@
-#include "api/json_reader.h"
+#include "text/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 namespace velto {
 namespace {
 
-const char* kind_name(JsonKind kind) {
+const char* kind_name(text::JsonKind kind) {
   switch (kind) {
-    case JsonKind::array: return "array";
-    case JsonKind::object: return "object";
-    case JsonKind::string: return "string";
-    case JsonKind::number: return "number";
-    case JsonKind::literal: return "literal";
+    case text::JsonKind::array: return "array";
+    case text::JsonKind::object: return "object";
+    case text::JsonKind::string: return "string";
+    case text::JsonKind::number: return "number";
+    case text::JsonKind::literal: return "literal";
   }
   return "?";
 }
@@ -26,24 +26,24 @@ const char* kind_name(JsonKind kind) {
 // and, inside an object, the member it belongs to ("-" for one not asked
 // for). It asks for "a" and "b" at depth 1 only, and keeps its own stack of
 // open containers to tell whether a value lies in an object.
-class Recorder final : public JsonReader<Recorder> {
+class Recorder final : public text::JsonReader<Recorder> {
  public:
   std::string text;
 
  private:
-  friend class JsonReader<Recorder>;
+  friend class text::JsonReader<Recorder>;
 
-  void value(std::size_t depth, const JsonValue& value) {
+  void value(std::size_t depth, const text::JsonValue& value) {
     text += std::to_string(depth) + ":" + kind_name(value.kind);
     if (!value.text.empty()) text += "<" + std::string(value.text) + ">";
-    if (!open_.empty() && open_.back() == JsonKind::object) {
+    if (!open_.empty() && open_.back() == text::JsonKind::object) {
       text += member() == no_member ? " -" : member() == 0 ? " a" : " b";
     }
     text += "; ";
-    if (value.kind == JsonKind::array || value.kind == JsonKind::object) open_.push_back(value.kind);
+    if (value.kind == text::JsonKind::array || value.kind == text::JsonKind::object) open_.push_back(value.kind);
   }
 
-  void end_container(std::size_t depth, JsonKind kind) {
+  void end_container(std::size_t depth, text::JsonKind kind) {
     EXPECT_EQ(open_.size(), depth + 1);
     EXPECT_EQ(open_.back(), kind);
     open_.pop_back();
@@ -54,7 +54,7 @@ class Recorder final : public JsonReader<Recorder> {
     return depth == 1 ? key_among(name, {"a", "b"}) : no_member;
   }
 
-  std::vector<JsonKind> open_;
+  std::vector<text::JsonKind> open_;
 };
 
 struct ReaderCase {
@@ -82,16 +82,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReaderCase{"scalar_at_the_root", R"("x")", "0:string<x>; "},
         ReaderCase{"empty_array", "[]", "0:array; end 0:array; "},
-        ReaderCase{"members_asked_and_not", R"({"a":1,"c":null,"b":"t"})",
-                   "0:object; 1:number<1> a; 1:literal -; 1:string<t> b; end 0:object; "},
+        // A member not asked for gives no event, however deep its value.
+        ReaderCase{"members_asked_and_not", R"({"a":1,"c":null,"b":"t","d":[{"a":[1]},"x"]})",
+                   "0:object; 1:number<1> a; 1:string<t> b; end 0:object; "},
         // After a nested object the outer member's key is the next name's.
         ReaderCase{"key_after_a_nested_object", R"({"a":{"b":1},"b":[true]})",
-                   "0:object; 1:object a; 2:number<1> -; end 1:object; 1:array b; 2:literal; end 1:array; "
-                   "end 0:object; "},
+                   "0:object; 1:object a; end 1:object; 1:array b; 2:literal; end 1:array; end 0:object; "},
         // A name asked for at depth 1 is no key at depth 2.
         ReaderCase{"names_only_at_their_depth", R"([{"a":2},{"x":{"a":3}}])",
-                   "0:array; 1:object; 2:number<2> -; end 1:object; 1:object; 2:object -; 3:number<3> -; "
-                   "end 2:object; end 1:object; end 0:array; "},
+                   "0:array; 1:object; end 1:object; 1:object; end 1:object; end 0:array; "},
+        // Unseen values are still read: one that is invalid makes the document so.
+        ReaderCase{"values_after_an_unseen_one", R"({"c":{"d":[[],{}]},"a":2})",
+                   "0:object; 1:number<2> a; end 0:object; "},
         ReaderCase{"escaped_text", R"({"a":"\u00e9\n"})", "0:object; 1:string<\xc3\xa9\n> a; end 0:object; "}),
     [](const testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 

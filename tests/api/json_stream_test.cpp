@@ -1,4 +1,4 @@
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +190,7 @@ TEST(PushParserEvents, ReportTheDocumentInOrderWithEscapesResolved) {
 
 TEST(PushParserEvents, LaterPiecesAfterAFaultAreIgnored) {
   Trace trace;
-  JsonPushParser parser(trace);
+  text::JsonPushParser parser(trace);
   EXPECT_TRUE(parser.feed("[1"));
   EXPECT_FALSE(parser.feed("x"));
   EXPECT_FALSE(parser.feed("]"));

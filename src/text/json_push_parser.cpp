@@ -1,4 +1,4 @@
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 
 #include <bit>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "text/json_depth.h"
 #include "text/utf8.h"
 
-namespace velto {
+namespace velto::text {
 
 namespace {
 
@@ -71,7 +71,7 @@ const char* end_of_plain_run(const char* p, const char* end) {
 // The end of the well-formed multi-byte sequence at p, or p itself when the
 // sequence is malformed or not whole before `end`.
 const char* end_of_sequence(const char* p, const char* end) {
-  const std::optional<text::Utf8Lead> lead = text::utf8_lead(static_cast<unsigned char>(*p));
+  const std::optional<Utf8Lead> lead = utf8_lead(static_cast<unsigned char>(*p));
   if (!lead || end - p <= lead->continuations) return p;
   auto second = static_cast<unsigned char>(p[1]);
   if (second < lead->next_low || second > lead->next_high) return p;
@@ -197,11 +197,11 @@ inline const char* JsonPushParser::token_begun(const char* p, const char* end) {
       if (close == end || *close != '"') return string(p, end);
       std::string_view text(p, static_cast<std::size_t>(close - p));
       if (!string_is_name_) {
-        events_.string_value(text);
+        if (reports_value()) events_.string_value(text);
         value_done();
         return close + 1;
       }
-      events_.member_name(text);
+      report_name(text);
       state_ = State::colon;
       return members_with_text_values(close + 1, end);
     }
@@ -219,10 +219,43 @@ inline void JsonPushParser::begin_string(bool is_name) {
 }
 
 inline void JsonPushParser::close_container(char open) {
+  report_close(open);
   open_.pop_back();
+  value_done();
+}
+
+inline void JsonPushParser::report_name(std::string_view name) {
+  if (!quiet()) refuse_next_ = !events_.member_name(name);
+}
+
+// Whether the value beginning now has its event.
+inline bool JsonPushParser::reports_value() {
+  if (quiet()) return false;
+  if (!refuse_next_) return true;
+  refuse_next_ = false;
+  return false;
+}
+
+// After `open` went on open_.
+inline void JsonPushParser::report_open(char open) {
+  if (quiet()) return;
+  if (refuse_next_) {
+    refuse_next_ = false;
+    quiet_depth_ = open_.size();
+    return;
+  }
+  if (open == '[') events_.begin_array();
+  else events_.begin_object();
+}
+
+// Before `open` leaves open_.
+inline void JsonPushParser::report_close(char open) {
+  if (quiet()) {
+    if (quiet_depth_ == open_.size()) quiet_depth_ = 0;
+    return;
+  }
   if (open == '[') events_.end_array();
   else events_.end_object();
-  value_done();
 }
 
 // Most objects are "name":"text" members one after another, written without
@@ -233,29 +266,29 @@ const char* JsonPushParser::members_with_text_values(const char* p, const char* 
     if (end - p < 2 || p[0] != ':' || p[1] != '"') return p;
     const char* value_close = end_of_text_run(p + 2, end);
     if (value_close == end || *value_close != '"') return p;
-    events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
+    if (reports_value()) events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
     p = value_close + 1;
     state_ = State::after_value;  // in an object, so never the last value
     if (end - p < 2 || p[0] != ',' || p[1] != '"') return p;
     const char* name_close = end_of_text_run(p + 2, end);
     if (name_close == end || *name_close != '"') return p;
-    events_.member_name(std::string_view(p + 2, static_cast<std::size_t>(name_close - p - 2)));
+    report_name(std::string_view(p + 2, static_cast<std::size_t>(name_close - p - 2)));
     p = name_close + 1;
     state_ = State::colon;
   }
 }
 
 void JsonPushParser::start_value(char c) {
-  if ((c == '{' || c == '[') && open_.size() == text::max_json_depth) return fail();
+  if ((c == '{' || c == '[') && open_.size() == max_json_depth) return fail();
   switch (c) {
     case '{':
       open_.push_back('{');
-      events_.begin_object();
+      report_open('{');
       state_ = State::object_first;
       return;
     case '[':
       open_.push_back('[');
-      events_.begin_array();
+      report_open('[');
       state_ = State::array_first;
       return;
     case '"':
@@ -331,7 +364,7 @@ const char* JsonPushParser::string(const char* p, const char* end) {
 // From a lead byte beyond ASCII at p: the whole sequence when this piece
 // holds it, else as much as it holds, the rest due from the next piece.
 const char* JsonPushParser::utf8_sequence(const char* p, const char* end) {
-  const std::optional<text::Utf8Lead> lead = text::utf8_lead(static_cast<unsigned char>(*p));
+  const std::optional<Utf8Lead> lead = utf8_lead(static_cast<unsigned char>(*p));
   if (!lead) return fail(), end;
   utf8_due_ = lead->continuations;
   utf8_low_ = lead->next_low;
@@ -362,10 +395,10 @@ void JsonPushParser::string_done(const char* run, const char* p) {
     text = text_;
   }
   if (string_is_name_) {
-    events_.member_name(text);
+    report_name(text);
     state_ = State::colon;
   } else {
-    events_.string_value(text);
+    if (reports_value()) events_.string_value(text);
     value_done();
   }
 }
@@ -432,11 +465,11 @@ void JsonPushParser::hex_digit(char c) {
       high_surrogate_ = code_point_;
       in_string_ = InString::low_backslash;
     } else {
-      text::append_utf8(text_, code_point_);
+      append_utf8(text_, code_point_);
       in_string_ = InString::plain;
     }
   } else if (low) {
-    text::append_utf8(text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
+    append_utf8(text_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (code_point_ - 0xDC00));
     in_string_ = InString::plain;
   } else {
     fail();
@@ -500,7 +533,7 @@ bool JsonPushParser::end_number() {
     // strtod in the C locale, which velto never changes.
     if (!std::isfinite(std::strtod(number_text_.c_str(), nullptr))) return false;
   }
-  events_.number_value(number_text_);
+  if (reports_value()) events_.number_value(number_text_);
   value_done();
   return true;
 }
@@ -512,10 +545,10 @@ const char* JsonPushParser::literal(const char* p, const char* end) {
     ++p;
   }
   if (literal_rest_.empty()) {
-    events_.literal_value(literal_);
+    if (reports_value()) events_.literal_value(literal_);
     value_done();
   }
   return p;
 }
 
-}  // namespace velto
+}  // namespace velto::text

@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
-namespace velto {
+namespace velto::text {
 
 enum class JsonLiteral { true_value, false_value, null_value };
 
 // What a JsonPushParser reports, in document order. Texts have their escapes
 // resolved and are valid only during the call. Events arrive before the
 // document is known to be valid: a reader keeps what it builds until
-// JsonPushParser::finish says the whole document was valid.
+// JsonPushParser::finish says the whole document was valid. A member whose
+// name the reader refuses is still checked, but its value, however large
+// or deep, gives no event at all.
 class JsonEvents {
  public:
   virtual ~JsonEvents() = default;
@@ -19,7 +21,8 @@ class JsonEvents {
   virtual void end_array() = 0;
   virtual void begin_object() = 0;
   virtual void end_object() = 0;
-  virtual void member_name(std::string_view name) = 0;
+  // Whether the member's value is wanted.
+  virtual bool member_name(std::string_view name) = 0;
   virtual void string_value(std::string_view text) = 0;
   // A number as written in the document (valid JSON, finite as a double).
   virtual void number_value(std::string_view text) = 0;
@@ -87,10 +90,20 @@ class JsonPushParser {
   void value_done();
   bool end_number();
   void fail() { state_ = State::failed; }
+  bool quiet() const { return quiet_depth_ != 0; }
+  void report_name(std::string_view name);
+  bool reports_value();
+  void report_open(char open);
+  void report_close(char open);
+
 
   JsonEvents& events_;
   State state_ = State::value;
   std::string open_;  // '[' or '{' for each open container, innermost last
+  // A refused member's value is read without events: the next value is
+  // refused, or the containers from this many open on are.
+  bool refuse_next_ = false;
+  std::size_t quiet_depth_ = 0;
 
   // The string being read: its decoded text so far (unless it lies wholly
   // in the current piece without escapes, when it is passed on in place).
@@ -114,4 +127,4 @@ class JsonPushParser {
   JsonLiteral literal_ = JsonLiteral::null_value;
 };
 
-}  // namespace velto
+}  // namespace velto::text

@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 
-namespace velto {
+namespace velto::text {
 
 enum class JsonKind { array, object, string, number, literal };
 
@@ -26,7 +26,8 @@ struct JsonValue {
 //   void end_container(std::size_t depth, JsonKind)      a container ends
 //   std::size_t member_key(std::size_t depth, std::string_view name)
 //     the key that member() reports for the values of a member of that name
-//     at that depth (no_member for none of interest).
+//     at that depth; no_member for none of interest, whose value then gives
+//     no event at all.
 // The calls are resolved at compile time, as readers of long lists are hot.
 template <class Reader>
 class JsonReader : public JsonEvents {
@@ -35,7 +36,10 @@ class JsonReader : public JsonEvents {
   void end_array() final { reader().end_container(--depth_, JsonKind::array); }
   void begin_object() final { begin(JsonKind::object); }
   void end_object() final { reader().end_container(--depth_, JsonKind::object); }
-  void member_name(std::string_view name) final { member_ = reader().member_key(depth_, name); }
+  bool member_name(std::string_view name) final {
+    member_ = reader().member_key(depth_, name);
+    return member_ != no_member;
+  }
   void string_value(std::string_view text) final { reader().value(depth_, {JsonKind::string, text}); }
   void number_value(std::string_view text) final { reader().value(depth_, {JsonKind::number, text}); }
   void literal_value(JsonLiteral literal) final { reader().value(depth_, {JsonKind::literal, {}, literal}); }
@@ -70,4 +74,4 @@ class JsonReader : public JsonEvents {
   std::size_t member_ = no_member;
 };
 
-}  // namespace velto
+}  // namespace velto::text

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "text/json_reader.h"
+#include "text/utf8.h"
+
+namespace velto::text {
+
+// What a declared reader keeps of one member: whether it came, of which
+// kind its value was, a literal's value and a string's text (nothing of a
+// number or a container). A later member of the same name replaces it, as
+// in a parsed tree.
+struct JsonField {
+  bool present = false;
+  JsonKind kind = JsonKind::literal;
+  JsonLiteral literal = JsonLiteral::null_value;
+  std::string text;
+
+  bool is_text() const { return present && kind == JsonKind::string; }
+  bool is(JsonLiteral wanted) const { return present && kind == JsonKind::literal && literal == wanted; }
+  // The text of a string, else `otherwise` ("-" where a command shows it).
+  std::string_view text_or(std::string_view otherwise) const { return is_text() ? std::string_view(text) : otherwise; }
+
+  void clear() { present = false; }
+  // A string's text cut to its first `kept` characters, when only they are shown.
+  void take(const JsonValue& value, std::size_t kept) {
+    present = true;
+    kind = value.kind;
+    literal = value.literal;
+    if (value.kind == JsonKind::string) {
+      text.assign(kept == all_characters ? value.text : first_characters(value.text, kept));
+    }
+  }
+
+  static constexpr std::size_t all_characters = std::numeric_limits<std::size_t>::max();
+};
+
+// One member a reader wants, and the field of its record that keeps it.
+template <class Record>
+struct JsonMember {
+  std::string_view name;
+  JsonField Record::*field;
+  std::size_t kept_characters = JsonField::all_characters;
+};
+
+template <class Record, std::size_t count>
+using JsonMembers = std::array<JsonMember<Record>, count>;
+
+// Whether `members` names each field of `Record` exactly once, under names
+// of its own: a record is made of JsonFields only, so as many distinct
+// fields as it has room for are all of them.
+template <class Record, std::size_t count>
+consteval bool declares_each_field_once(const JsonMembers<Record, count>& members) {
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      if (members[i].field == members[j].field || members[i].name == members[j].name) return false;
+    }
+  }
+  if constexpr (count == 0) return std::is_empty_v<Record>;
+  else return sizeof(Record) == count * sizeof(JsonField);
+}
+
+// A record of no members, for an answer whose document itself is the list.
+struct NoFields {};
+inline constexpr JsonMembers<NoFields, 0> no_fields = {};
+
+// The position of `name` in `members`, or `none`. Names are told apart by
+// their length first, so most candidates cost one comparison.
+template <class Record, std::size_t count>
+constexpr std::size_t member_position(const JsonMembers<Record, count>& members, std::string_view name,
+                                      std::size_t none) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (members[i].name.size() == name.size() && members[i].name == name) return i;
+  }
+  return none;
+}
+
+template <class Record, std::size_t count>
+void clear_fields(Record& record, const JsonMembers<Record, count>& members) {
+  for (const JsonMember<Record>& member : members) (record.*member.field).clear();
+}
+
+template <class Record, std::size_t count>
+void take_member(Record& record, const JsonMembers<Record, count>& members, std::size_t position,
+                 const JsonValue& value) {
+  const JsonMember<Record>& member = members[position];
+  (record.*member.field).take(value, member.kept_characters);
+}
+
+}  // namespace velto::text
