@@ -1,18 +1,15 @@
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/config.h"
-#include "text/json_depth.h"
-#include "text/utf8.h"
+#include "text/json_push_parser.h"
 
 namespace velto {
 
 namespace {
-
-using Json = nlohmann::json;
 
 enum class Field { other, api, token };
 enum class Shape { none, object, array };
@@ -20,45 +17,47 @@ enum class Shape { none, object, array };
 // Reads the document as a stream of events rather than a tree, because a tree
 // would hide what makes a file invalid here: a repeated "api" or "token"
 // (a tree keeps the last) and a wrong type in a member that is then dropped.
-// Returning false from any event stops the parse and rejects the file.
-class ConfigReader {
+// Any such event makes the file unusable; the parser itself refuses all that
+// is no strict JSON text (a byte-order mark, a NUL byte, invalid UTF-8, an
+// unpaired surrogate escape, a number too large, nesting too deep).
+class ConfigReader final : public text::JsonEvents {
  public:
-  bool null() { return scalar(Kind::null); }
-  bool boolean(bool) { return scalar(Kind::other); }
-  bool number_integer(Json::number_integer_t) { return scalar(Kind::other); }
-  bool number_unsigned(Json::number_unsigned_t) { return scalar(Kind::other); }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(Kind::other); }
-  bool binary(Json::binary_t&) { return scalar(Kind::other); }
+  void begin_array() override { open(Shape::array); }
+  void end_array() override { close(); }
+  void begin_object() override { open(Shape::object); }
+  void end_object() override { close(); }
 
-  bool string(Json::string_t& text) {
-    std::optional<Field> field = next_field();
-    if (!field) return false;
-    if (*field == Field::api) config_.api = std::move(text);
-    if (*field == Field::token) config_.token = std::move(text);
-    return true;
-  }
-
-  bool start_object(std::size_t) { return open(Shape::object); }
-  bool start_array(std::size_t) { return open(Shape::array); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(Json::string_t& name) {
+  bool member_name(std::string_view name) override {
     if (depth_ != 1) return true;
     pending_ = Field::other;
     if (name == "api") pending_ = Field::api;
     if (name == "token") pending_ = Field::token;
-    if (pending_ == Field::api && std::exchange(seen_api_, true)) return false;
-    if (pending_ == Field::token && std::exchange(seen_token_, true)) return false;
+    if (pending_ == Field::api && std::exchange(seen_api_, true)) refuse();
+    if (pending_ == Field::token && std::exchange(seen_token_, true)) refuse();
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+  void string_value(std::string_view text) override {
+    std::optional<Field> field = next_field();
+    if (!field) return refuse();
+    if (*field == Field::api) config_.api = std::string(text);
+    if (*field == Field::token) config_.token = std::string(text);
+  }
+  void number_value(std::string_view) override { scalar(Kind::other); }
+  void literal_value(text::JsonLiteral literal) override {
+    scalar(literal == text::JsonLiteral::null_value ? Kind::null : Kind::other);
+  }
 
-  Config take_config() { return std::move(config_); }
+  // The record read, or none when an event made the file unusable.
+  std::optional<Config> take_config() {
+    if (refused_) return std::nullopt;
+    return std::move(config_);
+  }
 
  private:
   enum class Kind { null, other };
+
+  void refuse() { refused_ = true; }
 
   // Which field the value starting now belongs to; nullopt when a value
   // cannot stand here at all (a bare top-level value, a third array element).
@@ -73,26 +72,23 @@ class ConfigReader {
     }
   }
 
-  bool scalar(Kind kind) {
+  void scalar(Kind kind) {
     std::optional<Field> field = next_field();
-    if (!field) return false;
-    return kind == Kind::null || *field == Field::other;
+    if (!field || (kind != Kind::null && *field != Field::other)) refuse();
   }
 
-  bool open(Shape shape) {
-    if (depth_ == text::max_json_depth) return false;
+  void open(Shape shape) {
     if (depth_ == 0) {
       shape_ = shape;
     } else if (std::optional<Field> field = next_field(); !field || *field != Field::other) {
-      return false;
+      refuse();
     }
     ++depth_;
-    return true;
   }
 
-  bool close() {
+  void close() {
     --depth_;
-    return depth_ != 0 || shape_ != Shape::array || elements_ == 2;
+    if (depth_ == 0 && shape_ == Shape::array && elements_ != 2) refuse();
   }
 
   Config config_;
@@ -102,27 +98,17 @@ class ConfigReader {
   Field pending_ = Field::other;
   bool seen_api_ = false;
   bool seen_token_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace
 
 Config parse_config(std::string_view content) {
-  // The JSON reader would silently skip a byte-order mark, and it takes a NUL
-  // byte for the end of the input, hiding whatever follows. Neither may stand
-  // in a JSON text (a NUL only escaped, inside a string).
-  if (content.starts_with("\xEF\xBB\xBF") || content.find('\0') != std::string_view::npos) return {};
-  if (!text::is_valid_utf8(content)) return {};
   ConfigReader reader;
-  try {
-    // Strict: the whole text must be one value; no comments. The reader
-    // rejects unpaired surrogate escapes ("\ud800") in any string.
-    const bool valid = Json::sax_parse(content.begin(), content.end(), &reader,
-                                       Json::input_format_t::json, true, false);
-    if (!valid) return {};
-  } catch (const Json::exception&) {
-    return {};
-  }
-  return reader.take_config();
+  text::JsonPushParser parser(reader);
+  parser.feed(content);
+  if (!parser.finish()) return {};
+  return reader.take_config().value_or(Config{});
 }
 
 }  // namespace velto

@@ -54,8 +54,9 @@ Record read_json_record(std::string_view document) {
 //     holds the list; empty when the document is the list);
 //   using Element = …; static constexpr JsonMembers<Element, m> element_members.
 // `handler` is told, in document order:
-//   void list_begins()                    the list's array begins (a later
-//                                         list member replaces an earlier one)
+//   void list_begins()                    a value stands where the list does
+//                                         (a later list member replaces an
+//                                         earlier one, whatever it holds)
 //   void element(const Element&)          an element that is an object ends
 //   void other_element()                  an element that is no object
 template <class Shape, class Handler>
