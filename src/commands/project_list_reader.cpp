@@ -24,11 +24,12 @@ std::size_t block_size(std::size_t blocks_so_far) {
 constexpr std::size_t piece_size = 64 << 10;
 
 // A row is held as one byte saying whether it is a row of dashes (an
-// element that is no object or has none of the columns as text), else as its four cells, each its length plus
-// one in base-128 digits (least significant first, the last digit's top bit
-// clear) and its text, 0 for a cell that reads "-". So no row holds more
-// than the part of the answer it came from: however the answer is shaped,
-// the rows take no more memory than it.
+// element that is no object or has none of the columns as text), else as
+// its cells in column order, each its length plus one in base-128 digits
+// (least significant first, the last digit's top bit clear) and its text,
+// 0 for a cell that reads "-". So no row holds more than the part of the
+// answer it came from: however the answer is shaped, the rows take no more
+// memory than it.
 constexpr char dash_row = 0, cell_row = 1;
 constexpr std::size_t longest_length_digits = (sizeof(std::size_t) * 8 + 6) / 7;
 constexpr std::string_view dash = "-";
@@ -62,12 +63,9 @@ std::string_view take_cell(const char*& p) {
 }
 
 ProjectRow take_row(const char*& p) {
-  if (*p++ == dash_row) return {dash, dash, dash, dash};
   ProjectRow row;
-  row.name = take_cell(p);
-  row.status = take_cell(p);
-  row.type = take_cell(p);
-  row.slug = take_cell(p);
+  const bool dashes = *p++ == dash_row;
+  for (const ProjectColumn& column : project_columns) row.*column.cell = dashes ? dash : take_cell(p);
   return row;
 }
 
@@ -107,18 +105,18 @@ void ProjectListReader::other_element() {
 }
 
 void ProjectListReader::element(const ProjectColumns& columns) {
-  if (!columns.name.is_text() && !columns.status.is_text() && !columns.type.is_text() && !columns.slug.is_text()) {
-    return other_element();
+  std::size_t most = 1;
+  bool any_text = false;
+  for (const ProjectColumn& column : project_columns) {
+    const text::JsonField& field = columns.*column.member.field;
+    most += field.text.size() + longest_length_digits;
+    any_text = any_text || field.is_text();
   }
-  const std::size_t most = 1 + columns.name.text.size() + columns.status.text.size() + columns.type.text.size() +
-                           columns.slug.text.size() + 4 * longest_length_digits;
+  if (!any_text) return other_element();
   char* const start = room_for(most);
   char* out = start;
   *out++ = cell_row;
-  out = put_cell(out, columns.name);
-  out = put_cell(out, columns.status);
-  out = put_cell(out, columns.type);
-  out = put_cell(out, columns.slug);
+  for (const ProjectColumn& column : project_columns) out = put_cell(out, columns.*column.member.field);
   blocks_.back().size += static_cast<std::size_t>(out - start);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -13,23 +14,45 @@
 namespace velto::commands {
 
 // What `projects` keeps of each element of the project list: the members
-// its table shows, a name only as far as its column can show it. A column
-// more is a field here, a line below and its cell in ProjectRow.
+// its table shows, a name only as far as its column can show it.
 struct ProjectColumns {
   text::JsonField name, status, type, slug;
 };
+
+// Each column: the member it shows, and its cell in a row of the table. A
+// column more is a field above, a line here, and its cell in ProjectRow.
+struct ProjectColumn {
+  text::JsonMember<ProjectColumns> member;
+  std::string_view ProjectRow::*cell;
+};
+
+inline constexpr std::array<ProjectColumn, 4> project_columns = {{
+    {{"name", &ProjectColumns::name, project_name_kept_characters}, &ProjectRow::name},
+    {{"status", &ProjectColumns::status}, &ProjectRow::status},
+    {{"type", &ProjectColumns::type}, &ProjectRow::type},
+    {{"slug", &ProjectColumns::slug}, &ProjectRow::slug},
+}};
+
+consteval bool each_cell_once() {
+  for (std::size_t i = 0; i < project_columns.size(); ++i) {
+    for (std::size_t j = i + 1; j < project_columns.size(); ++j) {
+      if (project_columns[i].cell == project_columns[j].cell) return false;
+    }
+  }
+  return sizeof(ProjectRow) == project_columns.size() * sizeof(std::string_view);
+}
+static_assert(each_cell_once(), "each cell of a row is shown from one member");
 
 struct ProjectColumnsShape {
   using Root = text::NoFields;
   static constexpr const auto& root_members = text::no_fields;
   static constexpr std::string_view list = {};
   using Element = ProjectColumns;
-  static constexpr text::JsonMembers<ProjectColumns, 4> element_members = {{
-      {"name", &ProjectColumns::name, project_name_kept_characters},
-      {"status", &ProjectColumns::status},
-      {"type", &ProjectColumns::type},
-      {"slug", &ProjectColumns::slug},
-  }};
+  static constexpr text::JsonMembers<ProjectColumns, project_columns.size()> element_members = [] {
+    text::JsonMembers<ProjectColumns, project_columns.size()> members{};
+    for (std::size_t i = 0; i < project_columns.size(); ++i) members[i] = project_columns[i].member;
+    return members;
+  }();
 };
 
 // Builds what `projects` prints straight from the events of the project
