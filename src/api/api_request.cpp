@@ -138,13 +138,11 @@ Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string
   return held_answer(settings, method, path, std::nullopt, undo);
 }
 
-bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      text::JsonEvents& events, platform::StreamedBody kept, const std::optional<Json>& body,
-                      const std::function<void()>& undo_refusal) {
-  text::JsonPushParser parser(events);
-  return exchange(
-      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, kept, undo_refusal);
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
+                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<void()>& undo_refusal) {
+  return exchange(settings, method, path, body, std::move(feed), finish, kept, undo_refusal);
 }
 
 std::string path_segment(std::string_view text) {

@@ -40,9 +40,28 @@ Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string
 // whatever `events` built from it must be dropped. `kept` says whether
 // `events` may keep about all of the body, which then is limited as a held
 // one is. `undo_refusal` as for api_request_undoing_refusal.
+template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      text::JsonEvents& events, platform::StreamedBody kept,
-                      const std::optional<Json>& body = std::nullopt, const std::function<void()>& undo_refusal = {});
+                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body = std::nullopt,
+                      const std::function<void()>& undo_refusal = {});
+
+// The exchange under api_request_read: `feed` is handed the body's pieces
+// and `finish` says whether they were one valid document.
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
+                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<void()>& undo_refusal);
+
+// The parser is made for the reader, so its events cost no virtual call.
+template <class Reader>
+bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body,
+                      const std::function<void()>& undo_refusal) {
+  text::JsonPushParser parser(reader);
+  return api_exchange(
+      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
+      [&parser] { return parser.finish(); }, kept, undo_refusal);
+}
 
 // The record that `members` declares of an answer that is one object: each
 // field absent when the answer is no JSON or no object.

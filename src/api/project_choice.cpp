@@ -31,11 +31,33 @@ bool may_lower_case_to(std::string_view text, std::string_view lowered) {
          ascii_lower_case_equals(text.substr(end), lowered.substr(lowered.size() - tail));
 }
 
+// For a project named in ASCII: of all characters beyond ASCII only the
+// Kelvin sign lower-cases to ASCII (to "k"), so a text holding any other
+// cannot match, and none needs the Unicode conversion.
+bool ascii_lower_case_matches(std::string_view text, std::string_view lowered) {
+  constexpr std::string_view kelvin_sign = "\u212A";
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size(); ++at) {
+    if (at == lowered.size()) return false;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      if (text::ascii_lower(text[i]) != lowered[at]) return false;
+      ++i;
+    } else if (text.substr(i, kelvin_sign.size()) == kelvin_sign && lowered[at] == 'k') {
+      i += kelvin_sign.size();
+    } else {
+      return false;
+    }
+  }
+  return at == lowered.size();
+}
+
 }  // namespace
 
 ProjectChoice::ProjectChoice(std::string project)
     : JsonListReader(*this),
-      project_(std::move(project)), lowered_(text::to_lower(project_)) {}
+      project_(std::move(project)),
+      lowered_(text::to_lower(project_)),
+      lowered_is_ascii_(text::is_ascii(lowered_)) {}
 
 std::optional<ProjectCandidate> ProjectChoice::take() {
   if (by_id_) return std::move(by_id_);
@@ -47,6 +69,7 @@ std::optional<ProjectCandidate> ProjectChoice::take() {
 // most comparisons in one pass, in place, and only a text that may still
 // match is lower-cased whole.
 bool ProjectChoice::matches(std::string_view text) const {
+  if (lowered_is_ascii_) return ascii_lower_case_matches(text, lowered_);
   std::size_t common = std::min(text.size(), lowered_.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) {

@@ -52,6 +52,7 @@ class ProjectChoice final : public text::JsonListReader<ProjectKeysShape, Projec
 
   std::string project_;
   std::string lowered_;  // `project_` in lower case
+  bool lowered_is_ascii_;
 
   std::size_t elements_ = 0;
   std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;

@@ -51,7 +51,8 @@ EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::s
 void env_list(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
   std::string id = text_or_dash(resolve_project(settings, cli::text(command, project_argument)), "id");
-  EnvListText shown{platform::text_form(platform::Stream::standard_output)};
+  EnvListText shown;
+  shown.form = platform::text_form(platform::Stream::standard_output);
   EnvVarsReader reader(shown);
   if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::StreamedBody::held) ||
       !reader.has_list() || shown.entries == 0) {
