@@ -34,7 +34,8 @@ struct JsonField {
     kind = value.kind;
     literal = value.literal;
     if (value.kind == JsonKind::string) {
-      text.assign(kept == all_characters ? value.text : first_characters(value.text, kept));
+      // A text of no more bytes than characters kept is kept whole uncounted.
+      text.assign(value.text.size() <= kept ? value.text : first_characters(value.text, kept));
     }
   }
 
