@@ -49,6 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(pieces.trace == whole.trace && byte_by_byte.trace == whole.trace, "the cuts change the events");
   }
 
+  // Members refused: the same verdict, and the same events wherever cut.
+  Reading refusing = read_in_pieces(document, {}, true);
+  Reading refusing_in_pieces = read_in_pieces(document, three, true);
+  Reading refusing_bytes = read_in_pieces(document, bytes, true);
+  check(refusing.valid == whole.valid && refusing_in_pieces.valid == whole.valid && refusing_bytes.valid == whole.valid,
+        "refused members change the verdict");
+  if (whole.valid) {
+    check(refusing_in_pieces.trace == refusing.trace && refusing_bytes.trace == refusing.trace,
+          "the cuts change the events around refused members");
+  }
+
   check(whole.valid == strict_library_accepts(document), "the verdict differs from the library's");
   if (whole.valid) {
     check(parse_json_document(document) == Json::parse(document), "the value differs from the library's");

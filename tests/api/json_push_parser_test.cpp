@@ -59,8 +59,47 @@ TEST_P(PushParserValidity, MatchesTheTreeParserHoweverTheDocumentIsCut) {
     if (c.valid) {
       EXPECT_EQ(halves.trace, whole.trace) << "cut at " << cut;
     }
+    // A refused member's value is read as strictly, without its events.
+    EXPECT_EQ(read_in_pieces(c.document, {cut}, true).valid, c.valid) << "refusing, cut at " << cut;
   }
 }
+
+struct RefusedCase {
+  const char* name;
+  std::string document;
+  std::string trace;  // when members of names of odd length are refused
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class PushParserRefusedMembers : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(PushParserRefusedMembers, GiveNoEventsHoweverTheDocumentIsCut) {
+  const RefusedCase& c = GetParam();
+  Reading whole = read_in_pieces(c.document, {}, true);
+  ASSERT_TRUE(whole.valid);
+  EXPECT_EQ(whole.trace, c.trace);
+  for (std::size_t cut = 1; cut < c.document.size(); ++cut) {
+    EXPECT_EQ(read_in_pieces(c.document, {cut}, true).trace, c.trace) << "cut at " << cut;
+  }
+  std::vector<std::size_t> bytes;
+  for (std::size_t i = 1; i < c.document.size(); ++i) bytes.push_back(i);
+  EXPECT_EQ(read_in_pieces(c.document, bytes, true).trace, c.trace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PushParserRefusedMembers,
+    testing::Values(
+        RefusedCase{"scalars", R"({"a":1,"bb":2,"c":"x","dd":null})",
+                    "{ name<a> name<bb> number<2> name<c> name<dd> null } "},
+        RefusedCase{"containers", R"({"a":[1,{"bb":2}],"bb":{"a":[]}})", "{ name<a> name<bb> { name<a> } } "},
+        RefusedCase{"nested_refusals", R"([{"xx":{"y":{"zz":1},"ww":"t"}}])",
+                    "[ { name<xx> { name<y> name<ww> text<t> } } ] "},
+        RefusedCase{"texts_with_escapes", R"({"a":"\u00e9\"\\","bb":"\ud83d\ude00"})",
+                    "{ name<a> name<bb> text<\xF0\x9F\x98\x80> } "},
+        RefusedCase{"deep_refused", R"({"a":[[[[{"bb":[[]]}]]]],"bb":true})", "{ name<a> name<bb> true } "},
+        RefusedCase{"last_member_refused", R"({"bb":[],"a":{}})", "{ name<bb> [ ] name<a> } "}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, PushParserValidity,

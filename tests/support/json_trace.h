@@ -20,7 +20,8 @@ class Trace final : public text::JsonEvents {
   void end_object() override { text += "} "; }
   bool member_name(std::string_view name) override {
     text += "name<" + std::string(name) + "> ";
-    return true;
+    // Refused, a member's value must give no event, wherever the pieces end.
+    return !refuse_odd_names || name.size() % 2 == 0;
   }
   void string_value(std::string_view value) override { text += "text<" + std::string(value) + "> "; }
   void number_value(std::string_view number) override { text += "number<" + std::string(number) + "> "; }
@@ -29,6 +30,7 @@ class Trace final : public text::JsonEvents {
   }
 
   std::string text;
+  bool refuse_odd_names = false;
 };
 
 struct Reading {
@@ -56,8 +58,10 @@ inline bool feed_in_pieces_of(text::JsonEvents& events, std::string_view documen
   return parser.finish();
 }
 
-inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts) {
+inline Reading read_in_pieces(std::string_view document, const std::vector<std::size_t>& cuts,
+                              bool refuse_odd_names = false) {
   Trace trace;
+  trace.refuse_odd_names = refuse_odd_names;
   bool valid = feed_in_pieces(trace, document, cuts);
   return {valid, trace.text};
 }

@@ -97,7 +97,9 @@ TEST_P(ListDeclaration, KeepsWhatItDeclares) {
   for (std::size_t piece_size : {c.document.size() + 1, std::size_t{3}, std::size_t{1}}) {
     std::string heading;
     EXPECT_EQ(read<ItemsShape>(c, piece_size, &heading), c.told) << "in pieces of " << piece_size;
-    if (c.told != "invalid") EXPECT_EQ(heading, c.heading) << "in pieces of " << piece_size;
+    if (c.told != "invalid") {
+      EXPECT_EQ(heading, c.heading) << "in pieces of " << piece_size;
+    }
   }
 }
 
