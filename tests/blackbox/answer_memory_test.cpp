@@ -20,6 +20,17 @@ constexpr std::size_t answer_bytes = std::size_t{63} << 20;
 // What such a run may cost beyond the same command on a small answer.
 constexpr long most_extra_kib = 100 * 1024;
 
+// The peak measured is velto's own: not under wine, and not under
+// AddressSanitizer, whose quarantine keeps a freed buffer (an error body's
+// as it grew) a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+bool peak_is_measured() { return !target_is_windows() && !sanitized; }
+
 // `element` repeated, comma-separated, to about answer_bytes inside
 // `before` and `after`.
 std::string repeated_list(const std::string& before, const std::string& element, const std::string& after) {
@@ -66,7 +77,7 @@ TEST_P(LargeAnswerMemory, CostsLittleMoreThanASmallOne) {
   RunResult large = run_with(c.large);
   EXPECT_EQ(large.out, c.out);
   EXPECT_EQ(large.err, c.err);
-  if (!target_is_windows()) {
+  if (peak_is_measured()) {
     EXPECT_LT(large.peak_memory_kib - usual.peak_memory_kib, most_extra_kib)
         << "usual " << usual.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
   }
@@ -118,7 +129,7 @@ TEST(EndlessProjectList, EndsNamingTheLimitWithBoundedMemory) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
-  if (!target_is_windows()) EXPECT_LT(r.peak_memory_kib, most_extra_kib) << r.peak_memory_kib << " KiB";
+  if (peak_is_measured()) EXPECT_LT(r.peak_memory_kib, most_extra_kib) << r.peak_memory_kib << " KiB";
 }
 
 }  // namespace
