@@ -129,7 +129,9 @@ TEST(EndlessProjectList, EndsNamingTheLimitWithBoundedMemory) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
-  if (peak_is_measured()) EXPECT_LT(r.peak_memory_kib, most_extra_kib) << r.peak_memory_kib << " KiB";
+  if (peak_is_measured()) {
+    EXPECT_LT(r.peak_memory_kib, most_extra_kib) << r.peak_memory_kib << " KiB";
+  }
 }
 
 }  // namespace
