@@ -114,28 +114,14 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   return is_json;
 }
 
-// A held answer: its tree is built as the body arrives, never from a copy
-// of the whole body.
-Json held_answer(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                 const std::optional<Json>& body, const std::function<void()>& undo_refusal = {}) {
-  JsonTreeBuilder tree;
-  text::JsonPushParser parser(tree);
-  bool is_json = exchange(
-      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, platform::StreamedBody::held, undo_refusal);
-  return is_json ? tree.take() : Json();
-}
-
 }  // namespace
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  return held_answer(settings, method, path, body);
-}
-
-Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path, const std::function<void()>& undo) {
-  return held_answer(settings, method, path, std::nullopt, undo);
+  // The tree is built as the body arrives, never from a copy of it.
+  JsonTreeBuilder tree;
+  if (!api_request_read(settings, method, path, tree, platform::StreamedBody::held, body)) return Json();
+  return tree.take();
 }
 
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,

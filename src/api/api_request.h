@@ -20,18 +20,13 @@ inline constexpr std::string_view unsendable_token_message =
     "your token contains characters that cannot be sent. Run: velto login";
 
 // Sends one request to the service and returns its JSON body (JSON null when
-// the whole body is not JSON). Every failure ends the run with its message:
+// the whole body is not JSON), built whole as a tree: the general form, which
+// the commands leave for the declared readers below. Every failure ends the run with its message:
 // a body that broke off as unreachable, one larger than
 // platform::max_held_body_bytes as too large. A redirect is followed as
 // platform::send_http_request says.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
-
-// api_request for a check of a token that the caller has just put in place:
-// `undo` runs when the service refuses the token (status 401), before the
-// run ends with the refusal's message.
-Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path, const std::function<void()>& undo);
 
 // api_request for an answer read as it arrives: the body goes through a
 // strict push parser to `events` (a declared reader, which keeps only what
@@ -39,7 +34,9 @@ Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string
 // was exactly one valid document; otherwise it reads as JSON null, and
 // whatever `events` built from it must be dropped. `kept` says whether
 // `events` may keep about all of the body, which then is limited as a held
-// one is. `undo_refusal` as for api_request_undoing_refusal.
+// one is. For a check of a token that the caller has just put in place,
+// `undo_refusal` runs when the service refuses it (status 401), before the
+// run ends with the refusal's message.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                       Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body = std::nullopt,
