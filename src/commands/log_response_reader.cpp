@@ -45,11 +45,10 @@ void LogResponseReader::element(const LogLineFields& line) {
   kept.text.assign(line.text.text_or(dash));
 }
 
+// A line that is no object reads as one without members: "-" each.
 void LogResponseReader::other_element() {
-  LogLine& kept = next_line();
-  kept.ts.assign(dash);
-  kept.local.assign(dash);
-  kept.text.assign(dash);
+  static const LogLineFields no_members;
+  element(no_members);
 }
 
 }  // namespace velto::commands
