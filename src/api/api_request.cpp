@@ -36,7 +36,7 @@ std::string error_message(const platform::HttpResponse& response) {
   const ErrorBody body =
       text::read_json_record<ErrorBody, error_members>(response.body_complete ? response.body : std::string_view());
   std::string message =
-      body.error.is_text() ? platform::shown(body.error.text, platform::Stream::standard_error) : "request failed";
+      body.error.is_text() ? platform::shown(body.error.text(), platform::Stream::standard_error) : "request failed";
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 

@@ -86,7 +86,7 @@ namespace {
 
 std::optional<std::string_view> text_of(const text::JsonField& field) {
   if (!field.is_text()) return std::nullopt;
-  return field.text;
+  return field.text();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ LogResponseReader::LogResponseReader(std::size_t window)
 LogResponse LogResponseReader::take() {
   LogResponse response;
   response.unavailable = root().available.is(text::JsonLiteral::false_value);
-  if (root().message.is_text()) response.message = root().message.text;
+  if (root().message.is_text()) response.message = std::string(root().message.text());
   std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end());
   response.lines = std::move(lines_);
   lines_.clear();

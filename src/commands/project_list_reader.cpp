@@ -39,14 +39,14 @@ char* put_cell(char* out, const text::JsonField& field) {
     *out++ = 0;
     return out;
   }
-  std::size_t length = field.text.size() + 1;
+  std::size_t length = field.text().size() + 1;
   while (length >= 0x80) {
     *out++ = static_cast<char>(0x80 | (length & 0x7f));
     length >>= 7;
   }
   *out++ = static_cast<char>(length);
-  if (!field.text.empty()) std::memcpy(out, field.text.data(), field.text.size());
-  return out + field.text.size();
+  if (!field.text().empty()) std::memcpy(out, field.text().data(), field.text().size());
+  return out + field.text().size();
 }
 
 std::string_view take_cell(const char*& p) {
@@ -109,7 +109,7 @@ void ProjectListReader::element(const ProjectColumns& columns) {
   bool any_text = false;
   for (const ProjectColumn& column : project_columns) {
     const text::JsonField& field = columns.*column.member.field;
-    most += field.text.size() + longest_length_digits;
+    most += field.text().size() + longest_length_digits;
     any_text = any_text || field.is_text();
   }
   if (!any_text) return other_element();

@@ -99,7 +99,7 @@ std::string format_project_status(const Json& project, const DeploymentRecord& d
   text += "  address:   " + show(project_address(project)) + "\n";
   text += "  status:    " + show(deployment.status.text_or("-")) + "\n";
   text += "  deployed:  " + show(deployment.deployed_at.text_or("-")) + "\n";
-  if (deployment.error.is_text()) text += "  last error: " + show(deployment.error.text) + "\n";
+  if (deployment.error.is_text()) text += "  last error: " + show(deployment.error.text()) + "\n";
   return text;
 }
 

@@ -1,16 +1,56 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "text/json_reader.h"
 #include "text/utf8.h"
 
 namespace velto::text {
+
+// A text kept in one buffer that grows but never shrinks, so that taking
+// the next record's text is a bare copy: a long list takes a million.
+class JsonTextBuffer {
+ public:
+  JsonTextBuffer() = default;
+  JsonTextBuffer(const JsonTextBuffer& other) { assign(other.view()); }
+  JsonTextBuffer(JsonTextBuffer&& other) noexcept
+      : bytes_(std::move(other.bytes_)),
+        size_(std::exchange(other.size_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)) {}
+  JsonTextBuffer& operator=(const JsonTextBuffer& other) {
+    if (this != &other) assign(other.view());
+    return *this;
+  }
+  JsonTextBuffer& operator=(JsonTextBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
+
+  void assign(std::string_view text) {
+    if (text.size() > capacity_) {
+      capacity_ = std::max(text.size(), 2 * capacity_);
+      bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+    if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
+    size_ = text.size();
+  }
+  std::string_view view() const { return {bytes_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
 
 // What a declared reader keeps of one member: whether it came, of which
 // kind its value was, a literal's value and a string's text (nothing of a
@@ -20,12 +60,14 @@ struct JsonField {
   bool present = false;
   JsonKind kind = JsonKind::literal;
   JsonLiteral literal = JsonLiteral::null_value;
-  std::string text;
+  JsonTextBuffer kept_text;
 
   bool is_text() const { return present && kind == JsonKind::string; }
   bool is(JsonLiteral wanted) const { return present && kind == JsonKind::literal && literal == wanted; }
+  // A string's text (what a value of another kind left is meaningless).
+  std::string_view text() const { return kept_text.view(); }
   // The text of a string, else `otherwise` ("-" where a command shows it).
-  std::string_view text_or(std::string_view otherwise) const { return is_text() ? std::string_view(text) : otherwise; }
+  std::string_view text_or(std::string_view otherwise) const { return is_text() ? text() : otherwise; }
 
   void clear() { present = false; }
   // A string's text cut to its first `kept` characters, when only they are shown.
@@ -35,7 +77,7 @@ struct JsonField {
     literal = value.literal;
     if (value.kind == JsonKind::string) {
       // A text of no more bytes than characters kept is kept whole uncounted.
-      text.assign(value.text.size() <= kept ? value.text : first_characters(value.text, kept));
+      kept_text.assign(value.text.size() <= kept ? value.text : first_characters(value.text, kept));
     }
   }
 

@@ -47,7 +47,7 @@ struct BareItemsShape {
 
 std::string shown(const JsonField& field) {
   if (!field.present) return "absent";
-  if (field.kind == JsonKind::string) return "'" + field.text + "'";
+  if (field.kind == JsonKind::string) return "'" + std::string(field.text()) + "'";
   if (field.kind == JsonKind::literal) {
     return field.literal == JsonLiteral::true_value ? "true" : field.literal == JsonLiteral::false_value ? "false" : "null";
   }
