@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "fuzz_check.h"
 #include "support/json_trace.h"
 #include "text/json_depth.h"
@@ -47,6 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(pieces.valid == whole.valid && byte_by_byte.valid == whole.valid, "the cuts change the verdict");
   if (whole.valid) {
     check(pieces.trace == whole.trace && byte_by_byte.trace == whole.trace, "the cuts change the events");
+  }
+
+  // Members refused: the same verdict, and the same events wherever cut.
+  Reading refusing = read_in_pieces(document, {}, true);
+  Reading refusing_in_pieces = read_in_pieces(document, three, true);
+  Reading refusing_bytes = read_in_pieces(document, bytes, true);
+  check(refusing.valid == whole.valid && refusing_in_pieces.valid == whole.valid && refusing_bytes.valid == whole.valid,
+        "refused members change the verdict");
+  if (whole.valid) {
+    check(refusing_in_pieces.trace == refusing.trace && refusing_bytes.trace == refusing.trace,
+          "the cuts change the events around refused members");
   }
 
   check(whole.valid == strict_library_accepts(document), "the verdict differs from the library's");

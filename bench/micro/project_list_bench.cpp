@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "commands/project_list_reader.h"
 #include "commands/project_table.h"
 #include "sample_list.h"
@@ -18,16 +18,19 @@ namespace {
 // Pieces of the size libcurl hands over.
 constexpr std::size_t piece_size = 16 * 1024;
 
-class CountEvents final : public JsonEvents {
+class CountEvents final : public text::JsonEvents {
  public:
   void begin_array() override { ++count; }
   void end_array() override { ++count; }
   void begin_object() override { ++count; }
   void end_object() override { ++count; }
-  void member_name(std::string_view) override { ++count; }
+  bool member_name(std::string_view) override {
+    ++count;
+    return true;
+  }
   void string_value(std::string_view) override { ++count; }
   void number_value(std::string_view) override { ++count; }
-  void literal_value(JsonLiteral) override { ++count; }
+  void literal_value(text::JsonLiteral) override { ++count; }
   std::size_t count = 0;
 };
 
@@ -60,7 +63,7 @@ void push_parse(benchmark::State& state) {
   const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     CountEvents events;
-    JsonPushParser parser(events);
+    text::JsonPushParser parser(events);
     for (std::size_t at = 0; at < body.size(); at += piece_size) {
       parser.feed(std::string_view(body).substr(at, piece_size));
     }
@@ -86,7 +89,7 @@ void table_from_pieces(benchmark::State& state) {
   const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     commands::ProjectListReader reader;
-    JsonPushParser parser(reader);
+    text::JsonPushParser parser(reader);
     for (std::size_t at = 0; at < body.size(); at += piece_size) {
       parser.feed(std::string_view(body).substr(at, piece_size));
     }

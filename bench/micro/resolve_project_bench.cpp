@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "api/project_choice.h"
 #include "sample_list.h"
 
@@ -24,7 +24,7 @@ void resolve(benchmark::State& state, const std::string& wanted) {
   const std::string& body = long_list_body();
   for (auto _ : state) {
     ProjectChoice choice(wanted);
-    JsonPushParser parser(choice);
+    text::JsonPushParser parser(choice);
     parser.feed(body);
     if (!parser.finish() || !choice.take()) state.SkipWithError("nothing found");
   }

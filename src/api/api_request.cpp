@@ -28,12 +28,17 @@ namespace {
 
 constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
+// Of an error body, only its "error" is kept, however large the body.
+struct ErrorBody {
+  text::JsonField error;
+};
+constexpr text::JsonMembers<ErrorBody, 1> error_members = {{{"error", &ErrorBody::error}}};
+
 std::string error_message(const http::HttpResponse& response) {
-  Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
-  const Json* error = find_member(body, "error");
-  std::string message = error != nullptr && error->is_string()
-                            ? platform::shown(error->get<std::string>(), platform::Stream::standard_error)
-                            : "request failed";
+  const ErrorBody body =
+      text::read_json_record<ErrorBody, error_members>(response.body_complete ? response.body : std::string_view());
+  std::string message =
+      body.error.is_text() ? platform::shown(body.error.text(), platform::Stream::standard_error) : "request failed";
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 
@@ -146,36 +151,21 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   return is_json;
 }
 
-// A held answer: its tree is built as the body arrives, never from a copy
-// of the whole body.
-Json held_answer(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                 const std::optional<Json>& body, const std::function<void()>& undo_refusal = {}) {
-  JsonTreeBuilder tree;
-  JsonPushParser parser(tree);
-  bool is_json = exchange(
-      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, platform::StreamedBody::held, undo_refusal);
-  return is_json ? tree.take() : Json();
-}
-
 }  // namespace
 
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
-  return held_answer(settings, method, path, body);
+  // The tree is built as the body arrives, never from a copy of it.
+  JsonTreeBuilder tree;
+  if (!api_request_read(settings, method, path, tree, platform::StreamedBody::held, body)) return Json();
+  return tree.take();
 }
 
-Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path, const std::function<void()>& undo) {
-  return held_answer(settings, method, path, std::nullopt, undo);
-}
-
-bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      JsonEvents& events, platform::StreamedBody kept) {
-  JsonPushParser parser(events);
-  return exchange(
-      settings, method, path, std::nullopt, [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, kept);
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
+                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<void()>& undo_refusal) {
+  return exchange(settings, method, path, body, std::move(feed), finish, kept, undo_refusal);
 }
 
 std::string path_segment(std::string_view text) {

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_declared_reader.h"
+#include "text/json_push_parser.h"
 #include "config/connection_settings.h"
 #include "platform/http.h"
 
@@ -19,27 +20,56 @@ inline constexpr std::string_view unsendable_token_message =
     "your token contains characters that cannot be sent. Run: velto login";
 
 // Sends one request to the service and returns its JSON body (JSON null when
-// the whole body is not JSON). Every failure ends the run with its message:
+// the whole body is not JSON), built whole as a tree: the general form, which
+// the commands leave for the declared readers below. Every failure ends the run with its message:
 // a body that broke off as unreachable, one larger than
 // platform::max_held_body_bytes as too large. A redirect is followed as
 // http::send_http_request says.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
-// api_request for a check of a token that the caller has just put in place:
-// `undo` runs when the service refuses the token (status 401), before the
+// api_request for an answer read as it arrives: the body goes through a
+// strict push parser to `events` (a declared reader, which keeps only what
+// its command uses), never held whole nor built into a tree. True when it
+// was exactly one valid document; otherwise it reads as JSON null, and
+// whatever `events` built from it must be dropped. `kept` says whether
+// `events` may keep about all of the body, which then is limited as a held
+// one is. For a check of a token that the caller has just put in place,
+// `undo_refusal` runs when the service refuses it (status 401), before the
 // run ends with the refusal's message.
-Json api_request_undoing_refusal(const ConnectionSettings& settings, std::string_view method,
-                                 std::string_view path, const std::function<void()>& undo);
-
-// api_request for a large answer, read as it arrives: the body goes through
-// a strict push parser to `events`, never held whole nor built into a tree.
-// True when it was exactly one valid document; otherwise it reads as JSON
-// null, and whatever `events` built from it must be dropped. `kept` says
-// whether `events` keep about all of the body, which then is limited as a
-// held one is.
+template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      JsonEvents& events, platform::StreamedBody kept);
+                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body = std::nullopt,
+                      const std::function<void()>& undo_refusal = {});
+
+// The exchange under api_request_read: `feed` is handed the body's pieces
+// and `finish` says whether they were one valid document.
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
+                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<void()>& undo_refusal);
+
+// The parser is made for the reader, so its events cost no virtual call.
+template <class Reader>
+bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body,
+                      const std::function<void()>& undo_refusal) {
+  text::JsonPushParser parser(reader);
+  return api_exchange(
+      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
+      [&parser] { return parser.finish(); }, kept, undo_refusal);
+}
+
+// The record that `members` declares of an answer that is one object: each
+// field absent when the answer is no JSON or no object.
+template <class Record, const auto& members>
+Record api_request_record(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                          const std::optional<Json>& body = std::nullopt,
+                          const std::function<void()>& undo_refusal = {}) {
+  text::JsonObjectReader<Record, members> reader;
+  if (!api_request_read(settings, method, path, reader, platform::StreamedBody::held, body, undo_refusal)) return {};
+  return reader.record();
+}
 
 // `text` as one path segment: unreserved characters kept, all else
 // percent-encoded, so a project id can never change which endpoint is called.

@@ -1,6 +1,6 @@
 #include "api/json.h"
 
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "api/json_tree.h"
 
 namespace velto {
@@ -21,7 +21,7 @@ Json parse_json_document(std::string_view text) {
   // The push parser accepts exactly the strict documents, and building the
   // tree from its events costs a fraction of the JSON library's own parser.
   JsonTreeBuilder tree;
-  JsonPushParser parser(tree);
+  text::JsonPushParser parser(tree);
   parser.feed(text);
   if (!parser.finish()) return nullptr;
   return tree.take();

@@ -45,24 +45,24 @@ Json& JsonTreeBuilder::put(Json value) {
   return object.insert_or_assign(object.end(), name_, std::move(value))->second;
 }
 
-void JsonTreeBuilder::value(std::size_t, const JsonValue& value) {
+void JsonTreeBuilder::value(std::size_t, const text::JsonValue& value) {
   switch (value.kind) {
-    case JsonKind::array: open_.push_back(&put(Json::array())); break;
-    case JsonKind::object: open_.push_back(&put(Json::object())); break;
-    case JsonKind::string: put(Json::string_t(value.text)); break;
-    case JsonKind::number: put(number(value.text)); break;
-    case JsonKind::literal:
-      if (value.literal == JsonLiteral::null_value) put(nullptr);
-      else put(value.literal == JsonLiteral::true_value);
+    case text::JsonKind::array: open_.push_back(&put(Json::array())); break;
+    case text::JsonKind::object: open_.push_back(&put(Json::object())); break;
+    case text::JsonKind::string: put(Json::string_t(value.text)); break;
+    case text::JsonKind::number: put(number(value.text)); break;
+    case text::JsonKind::literal:
+      if (value.literal == text::JsonLiteral::null_value) put(nullptr);
+      else put(value.literal == text::JsonLiteral::true_value);
       break;
   }
 }
 
-void JsonTreeBuilder::end_container(std::size_t, JsonKind) { open_.pop_back(); }
+void JsonTreeBuilder::end_container(std::size_t, text::JsonKind) { open_.pop_back(); }
 
 std::size_t JsonTreeBuilder::member_key(std::size_t, std::string_view name) {
   name_.assign(name);
-  return no_member;
+  return 0;
 }
 
 }  // namespace velto

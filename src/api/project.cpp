@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "api/api_request.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "api/project_choice.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"

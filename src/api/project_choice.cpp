@@ -9,10 +9,6 @@ namespace velto {
 
 namespace {
 
-// Depths of the events that matter: the list itself is at 0, its elements
-// at 1 and their members at 2.
-constexpr std::size_t list_level = 0, element_level = 1, member_level = 2;
-
 bool ascii_lower_case_equals(std::string_view text, std::string_view lowered) {
   if (text.size() != lowered.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,10 +31,33 @@ bool may_lower_case_to(std::string_view text, std::string_view lowered) {
          ascii_lower_case_equals(text.substr(end), lowered.substr(lowered.size() - tail));
 }
 
+// For a project named in ASCII: of all characters beyond ASCII only the
+// Kelvin sign lower-cases to ASCII (to "k"), so a text holding any other
+// cannot match, and none needs the Unicode conversion.
+bool ascii_lower_case_matches(std::string_view text, std::string_view lowered) {
+  constexpr std::string_view kelvin_sign = "\u212A";
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < text.size(); ++at) {
+    if (at == lowered.size()) return false;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      if (text::ascii_lower(text[i]) != lowered[at]) return false;
+      ++i;
+    } else if (text.substr(i, kelvin_sign.size()) == kelvin_sign && lowered[at] == 'k') {
+      i += kelvin_sign.size();
+    } else {
+      return false;
+    }
+  }
+  return at == lowered.size();
+}
+
 }  // namespace
 
 ProjectChoice::ProjectChoice(std::string project)
-    : project_(std::move(project)), lowered_(text::to_lower(project_)) {}
+    : JsonListReader(*this),
+      project_(std::move(project)),
+      lowered_(text::to_lower(project_)),
+      lowered_is_ascii_(text::is_ascii(lowered_)) {}
 
 std::optional<ProjectCandidate> ProjectChoice::take() {
   if (by_id_) return std::move(by_id_);
@@ -50,6 +69,7 @@ std::optional<ProjectCandidate> ProjectChoice::take() {
 // most comparisons in one pass, in place, and only a text that may still
 // match is lower-cased whole.
 bool ProjectChoice::matches(std::string_view text) const {
+  if (lowered_is_ascii_) return ascii_lower_case_matches(text, lowered_);
   std::size_t common = std::min(text.size(), lowered_.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) {
@@ -62,18 +82,19 @@ bool ProjectChoice::matches(std::string_view text) const {
          text::to_lower(text) == lowered_;
 }
 
-ProjectCandidateView ProjectChoice::record() const {
-  ProjectCandidateView view;
-  view.index = index_;
-  if (has_text_[id]) view.id = texts_[id];
-  if (has_text_[slug]) view.slug = texts_[slug];
-  if (has_text_[name]) view.name = texts_[name];
-  return view;
+namespace {
+
+std::optional<std::string_view> text_of(const text::JsonField& field) {
+  if (!field.is_text()) return std::nullopt;
+  return field.text();
 }
 
-void ProjectChoice::end_record() {
+}  // namespace
+
+void ProjectChoice::element(const ProjectKeys& keys) {
+  const std::size_t index = elements_++;
   if (by_id_) return;
-  ProjectCandidateView record = this->record();
+  ProjectCandidateView record{index, text_of(keys.id), text_of(keys.slug), text_of(keys.name)};
   if (record.id == project_) {
     by_id_ = record.copy();
     return;
@@ -85,33 +106,6 @@ void ProjectChoice::end_record() {
   }
   // A name can only matter while no slug has matched.
   if (!by_name_ && record.name && matches(*record.name)) by_name_ = record.copy();
-}
-
-void ProjectChoice::value(std::size_t depth, const JsonValue& value) {
-  // Members' values come most often, so they are looked at first.
-  if (depth == member_level) {
-    if (member() == no_member) return;
-    // A later member of the same name wins, as in a parsed tree.
-    has_text_[member()] = value.kind == JsonKind::string;
-    if (value.kind == JsonKind::string) texts_[member()].assign(value.text);
-  } else if (depth == element_level) {
-    if (value.kind == JsonKind::object && is_list_) {
-      index_ = elements_;
-      for (bool& has : has_text_) has = false;
-    }
-    ++elements_;
-  } else if (depth == list_level) {
-    is_list_ = value.kind == JsonKind::array;
-  }
-}
-
-void ProjectChoice::end_container(std::size_t depth, JsonKind kind) {
-  if (depth == element_level && kind == JsonKind::object && is_list_) end_record();
-}
-
-std::size_t ProjectChoice::member_key(std::size_t depth, std::string_view text) {
-  if (depth != member_level) return no_member;
-  return key_among(text, {"id", "slug", "name"});
 }
 
 }  // namespace velto

@@ -5,10 +5,28 @@
 #include <string>
 #include <string_view>
 
-#include "api/json_reader.h"
 #include "api/project_candidate.h"
+#include "text/json_declared_reader.h"
 
 namespace velto {
+
+// What resolution reads of each element of the project list.
+struct ProjectKeys {
+  text::JsonField id, slug, name;
+};
+
+// The project list: the document is the list, its elements project records.
+struct ProjectKeysShape {
+  using Root = text::NoFields;
+  static constexpr const auto& root_members = text::no_fields;
+  static constexpr std::string_view list = {};
+  using Element = ProjectKeys;
+  static constexpr text::JsonMembers<ProjectKeys, 3> element_members = {{
+      {"id", &ProjectKeys::id},
+      {"slug", &ProjectKeys::slug},
+      {"name", &ProjectKeys::name},
+  }};
+};
 
 // Picks the element of the project list that `project` names, from the
 // list's events as it arrives: the first whose "id" is exactly `project`,
@@ -16,7 +34,7 @@ namespace velto {
 // lower case. It holds no more than the few candidates that may still be
 // the answer, and of each only the texts the commands read, so no record is
 // ever copied whole however large or deeply nested it is.
-class ProjectChoice final : public JsonReader<ProjectChoice> {
+class ProjectChoice final : public text::JsonListReader<ProjectKeysShape, ProjectChoice> {
  public:
   explicit ProjectChoice(std::string project);
 
@@ -25,27 +43,18 @@ class ProjectChoice final : public JsonReader<ProjectChoice> {
   std::optional<ProjectCandidate> take();
 
  private:
-  friend class JsonReader<ProjectChoice>;
-  enum Member { id, slug, name, member_count };
+  friend class text::JsonListReader<ProjectKeysShape, ProjectChoice>;
 
-  void value(std::size_t depth, const JsonValue& value);
-  void end_container(std::size_t depth, JsonKind kind);
-  std::size_t member_key(std::size_t depth, std::string_view name);
-  void end_record();
+  void list_begins() {}
+  void element(const ProjectKeys& keys);
+  void other_element() { ++elements_; }
   bool matches(std::string_view text) const;
-  ProjectCandidateView record() const;
 
   std::string project_;
   std::string lowered_;  // `project_` in lower case
+  bool lowered_is_ascii_;
 
-  bool is_list_ = false;
   std::size_t elements_ = 0;
-  // The element being read: the last text given to each member, in
-  // buffers reused from element to element.
-  std::size_t index_ = 0;
-  std::string texts_[member_count];
-  bool has_text_[member_count] = {};
-
   std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;
 };
 

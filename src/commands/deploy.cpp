@@ -31,8 +31,9 @@ void deploy(const cli::ParsedCommand& command) {
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {
     platform::sleep_seconds(poll_interval_seconds);
-    DeploymentPoll poll =
-        observe_deployment(api_request(settings, "GET", record_path), last_shown, address, forms);
+    DeploymentPoll poll = observe_deployment(
+        api_request_record<DeploymentRecord, deployment_record_members>(settings, "GET", record_path), last_shown,
+        address, forms);
     platform::write_stdout(poll.out);
     // The final state reaches its reader before the failure report, which
     // goes unbuffered to standard error.

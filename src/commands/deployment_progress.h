@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "api/json.h"
+#include "commands/deployment_record.h"
 #include "text/terminal_form.h"
 
 namespace velto::commands {
 
 // The line that answers the deployment request: only a JSON `true` "deduped"
 // means an earlier deployment is still running.
-std::string_view deployment_started_line(const Json& answer);
+std::string_view deployment_started_line(const DeploymentAnswer& answer);
 
 enum class WaitOutcome { waiting, deployed, failed };
 
@@ -30,7 +30,7 @@ struct PollForms {
 // Folds one deployment record into the wait. `last_shown` is the status shown
 // last (empty before the first poll), as sent, and is updated; `address` is
 // the project's public address, shown once the deployment succeeded.
-DeploymentPoll observe_deployment(const Json& record, std::string& last_shown,
+DeploymentPoll observe_deployment(const DeploymentRecord& record, std::string& last_shown,
                                   std::string_view address, PollForms forms = {});
 
 }  // namespace velto::commands

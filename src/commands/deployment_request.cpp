@@ -6,8 +6,9 @@
 
 namespace velto::commands {
 
-Json request_deployment(const ConnectionSettings& settings, std::string_view id) {
-  return api_request(settings, "POST", project_path(id, "deploy"), Json{{"trigger", "cli"}});
+DeploymentAnswer request_deployment(const ConnectionSettings& settings, std::string_view id) {
+  return api_request_record<DeploymentAnswer, deployment_answer_members>(settings, "POST", project_path(id, "deploy"),
+                                                                         Json{{"trigger", "cli"}});
 }
 
 }  // namespace velto::commands

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "api/json.h"
+#include "commands/deployment_record.h"
 #include "config/connection_settings.h"
 
 namespace velto::commands {
 
 // Asks the service to deploy the project with this "id"; yields its answer.
-Json request_deployment(const ConnectionSettings& settings, std::string_view id);
+DeploymentAnswer request_deployment(const ConnectionSettings& settings, std::string_view id);
 
 }  // namespace velto::commands

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "api/api_request.h"
 #include "api/project.h"
 #include "commands/deployment_request.h"
 #include "commands/env_edit.h"
@@ -12,6 +13,7 @@
 #include "commands/project_argument.h"
 #include "config/connection_settings.h"
 #include "platform/failure_exit.h"
+#include "platform/http.h"
 #include "platform/output.h"
 #include "platform/text_form.h"
 
@@ -49,20 +51,15 @@ EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::s
 void env_list(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
   std::string id = text_or_dash(resolve_project(settings, cli::text(command, project_argument)), "id");
-  std::optional<EnvVarList> read = read_env_vars(settings, id);
-  if (!read || read->vars.empty()) {
+  EnvListText shown;
+  shown.form = platform::text_form(platform::Stream::standard_output);
+  EnvVarsReader reader(shown);
+  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::StreamedBody::held) ||
+      !reader.has_list() || shown.entries == 0) {
     platform::write_stdout("No variables set.\n");
     return;
   }
-  const text::TextForm form = platform::text_form(platform::Stream::standard_output);
-  std::string out;
-  for (const EnvVar& var : read->vars) {
-    text::append_shown(out, var.key, form);
-    out += '=';
-    text::append_shown(out, var.value, form);
-    out += '\n';
-  }
-  platform::write_stdout(out);
+  for (const std::string& piece : shown.pieces) platform::write_stdout(piece);
 }
 
 void env_set(const cli::ParsedCommand& command) {

@@ -1,29 +1,38 @@
 #include "commands/env_vars.h"
 
 #include "api/api_request.h"
+#include "platform/http.h"
 
 namespace velto::commands {
 
 namespace {
 
-const Json* text_member(const Json& entry, const char* name) {
-  const Json* member = find_member(entry, name);
-  return member != nullptr && member->is_string() ? member : nullptr;
-}
+constexpr std::size_t piece_size = 64 << 10;
+
 
 }  // namespace
 
-std::optional<EnvVarList> env_vars_from_json(const Json& response) {
-  const Json* list = find_member(response, "vars");
-  if (list == nullptr || !list->is_array()) return std::nullopt;
-  EnvVarList read;
-  read.vars.reserve(list->size());
-  for (const Json& entry : *list) {
-    const Json* value = text_member(entry, "value");
-    read.has_placeholders = read.has_placeholders || value == nullptr || text_member(entry, "key") == nullptr;
-    read.vars.push_back({text_or_dash(entry, "key"), value != nullptr ? value->get<std::string>() : ""});
+void EnvVarCollector::take(const EnvVarView& entry) {
+  read.has_placeholders = read.has_placeholders || entry.is_placeholder;
+  read.vars.push_back({std::string(entry.key), std::string(entry.value)});
+}
+
+void EnvListText::restart() {
+  pieces.clear();
+  entries = 0;
+}
+
+void EnvListText::take(const EnvVarView& entry) {
+  if (pieces.empty() || pieces.back().size() >= piece_size) {
+    pieces.emplace_back();
+    pieces.back().reserve(piece_size + 64);
   }
-  return read;
+  std::string& out = pieces.back();
+  text::append_shown(out, entry.key, form);
+  out += '=';
+  text::append_shown(out, entry.value, form);
+  out += '\n';
+  ++entries;
 }
 
 Json env_vars_to_json(const EnvVars& vars) {
@@ -33,11 +42,18 @@ Json env_vars_to_json(const EnvVars& vars) {
 }
 
 std::optional<EnvVarList> read_env_vars(const ConnectionSettings& settings, std::string_view id) {
-  return env_vars_from_json(api_request(settings, "GET", project_path(id, "env")));
+  EnvVarCollector collector;
+  EnvVarsReader reader(collector);
+  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::StreamedBody::held) ||
+      !reader.has_list()) {
+    return std::nullopt;
+  }
+  return std::move(collector.read);
 }
 
 void write_env_vars(const ConnectionSettings& settings, std::string_view id, const EnvVars& vars) {
-  api_request(settings, "PUT", project_path(id, "env"), env_vars_to_json(vars));
+  // Nothing of the answer is read beyond its status.
+  api_request_record<text::NoFields, text::no_fields>(settings, "PUT", project_path(id, "env"), env_vars_to_json(vars));
 }
 
 }  // namespace velto::commands

@@ -1,67 +1,54 @@
 #include "commands/log_response_reader.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace velto::commands {
 
 namespace {
 
-// Containers open around the events that matter: none around the response
-// itself, one around its members, two around each line and three around a
-// line's members.
-constexpr std::size_t root_level = 0, member_level = 1, line_level = 2, line_member_level = 3;
-
-constexpr const char* dash = "-";
+constexpr std::string_view dash = "-";
 
 }  // namespace
 
-std::string* LogResponseReader::line_field() {
-  switch (member()) {
-    case ts: return &response_.lines.back().ts;
-    case local: return &response_.lines.back().local;
-    case text: return &response_.lines.back().text;
-    default: return nullptr;
-  }
+LogResponseReader::LogResponseReader(std::size_t window)
+    : JsonListReader(*this), window_(std::max<std::size_t>(window, 1)) {}
+
+LogResponse LogResponseReader::take() {
+  LogResponse response;
+  response.unavailable = root().available.is(text::JsonLiteral::false_value);
+  if (root().message.is_text()) response.message = std::string(root().message.text());
+  std::rotate(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end());
+  response.lines = std::move(lines_);
+  lines_.clear();
+  next_ = 0;
+  return response;
 }
 
-void LogResponseReader::response_member(const JsonValue& value) {
-  switch (member()) {
-    case available:
-      response_.unavailable = value.kind == JsonKind::literal && value.literal == JsonLiteral::false_value;
-      break;
-    case message:
-      if (value.kind == JsonKind::string) response_.message = std::string(value.text);
-      else response_.message.reset();
-      break;
-    case lines:
-      // A later "lines" replaces an earlier one, whatever it holds.
-      response_.lines.clear();
-      in_lines_ = value.kind == JsonKind::array;
-      break;
-    default: break;
-  }
+void LogResponseReader::list_begins() {
+  // A later "lines" replaces an earlier one, whatever it holds.
+  lines_.clear();
+  next_ = 0;
 }
 
-void LogResponseReader::value(std::size_t depth, const JsonValue& value) {
-  if (depth == root_level) {
-    root_is_object_ = value.kind == JsonKind::object;
-  } else if (depth == member_level && root_is_object_) {
-    response_member(value);
-  } else if (depth == line_level && in_lines_) {
-    response_.lines.push_back({dash, dash, dash});
-    in_line_object_ = value.kind == JsonKind::object;
-  } else if (depth == line_member_level && in_line_object_) {
-    if (std::string* field = line_field()) field->assign(value.kind == JsonKind::string ? value.text : dash);
-  }
+LogLine& LogResponseReader::next_line() {
+  if (lines_.size() < window_) return lines_.emplace_back();
+  LogLine& oldest = lines_[next_];
+  next_ = (next_ + 1) % window_;
+  return oldest;
 }
 
-void LogResponseReader::end_container(std::size_t depth, JsonKind) {
-  if (depth == member_level) in_lines_ = false;
-  else if (depth == line_level) in_line_object_ = false;
+void LogResponseReader::element(const LogLineFields& line) {
+  LogLine& kept = next_line();
+  kept.ts.assign(line.ts.text_or(dash));
+  kept.local.assign(line.local.text_or(dash));
+  kept.text.assign(line.text.text_or(dash));
 }
 
-std::size_t LogResponseReader::member_key(std::size_t depth, std::string_view name) {
-  if (depth == member_level) return key_among(name, {"available", "message", "lines"});
-  if (depth == line_member_level) return key_among(name, {"ts", "local", "text"});
-  return no_member;
+// A line that is no object reads as one without members: "-" each.
+void LogResponseReader::other_element() {
+  static const LogLineFields no_members;
+  element(no_members);
 }
 
 }  // namespace velto::commands

@@ -1,39 +1,61 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "api/json_reader.h"
 #include "commands/log_window.h"
+#include "text/json_declared_reader.h"
 
 namespace velto::commands {
 
+// What is read of a log response, and of each of its lines.
+struct LogAnswerFields {
+  text::JsonField available, message;
+};
+
+struct LogLineFields {
+  text::JsonField ts, local, text;
+};
+
+struct LogAnswerShape {
+  using Root = LogAnswerFields;
+  static constexpr text::JsonMembers<LogAnswerFields, 2> root_members = {{
+      {"available", &LogAnswerFields::available},
+      {"message", &LogAnswerFields::message},
+  }};
+  static constexpr std::string_view list = "lines";
+  using Element = LogLineFields;
+  static constexpr text::JsonMembers<LogLineFields, 3> element_members = {{
+      {"ts", &LogLineFields::ts},
+      {"local", &LogLineFields::local},
+      {"text", &LogLineFields::text},
+  }};
+};
+
 // What one log response says, read as it arrives: the same as its parsed
 // document would give (a later member of the same name wins; a member that
-// is no string reads "-"), without building that document.
-class LogResponseReader final : public JsonReader<LogResponseReader> {
+// is no string reads "-"), without building that document. Of the lines it
+// keeps the last `window`, the most that a window of that size shows.
+class LogResponseReader final : public text::JsonListReader<LogAnswerShape, LogResponseReader> {
  public:
+  explicit LogResponseReader(std::size_t window = most_log_lines);
+
   // Meaningful once the parser has accepted the whole document.
-  LogResponse take() { return std::move(response_); }
+  LogResponse take();
 
  private:
-  friend class JsonReader<LogResponseReader>;
-  // The members read: of the response, and of each line.
-  enum ResponseMember { available, message, lines };
-  enum LineMember { ts, local, text };
+  friend class text::JsonListReader<LogAnswerShape, LogResponseReader>;
 
-  void value(std::size_t depth, const JsonValue& value);
-  void end_container(std::size_t depth, JsonKind kind);
-  std::size_t member_key(std::size_t depth, std::string_view name);
-  void response_member(const JsonValue& value);
-  std::string* line_field();
+  void list_begins();
+  void element(const LogLineFields& line);
+  void other_element();
+  LogLine& next_line();
 
-  LogResponse response_;
-  bool root_is_object_ = false;
-  bool in_lines_ = false;       // the open container at depth 1 is "lines"
-  bool in_line_object_ = false;  // ... and the one at depth 2 is a line
+  std::size_t window_;
+  // The last lines in a ring: once it is full, `next_` is the oldest.
+  std::vector<LogLine> lines_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace velto::commands

@@ -38,7 +38,8 @@ struct LogResponse {
   bool unavailable = false;            // "available" is JSON false
   std::optional<std::string> message;  // "message", when it is a string
   // "lines" (empty when missing or no array), each member of a line read as
-  // its text or "-".
+  // its text or "-"; of a longer list than the window asked for, its last
+  // lines, as many as the window holds.
   std::vector<LogLine> lines;
 };
 

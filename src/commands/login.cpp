@@ -1,5 +1,6 @@
 #include "commands/login.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,10 +53,10 @@ void login(const cli::ParsedCommand& command) {
   // another error the new token stays, so signing in without a network works.
   // Only this run's own write is undone: a login or logout that another run
   // made meanwhile stays.
-  Json account = environment_token()
-                     ? api_request(settings, "GET", "/cli/whoami")
-                     : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
-                                                   [&saved, &before] { restore_config(saved, before); });
+  std::function<void()> undo_refusal;
+  if (!environment_token()) undo_refusal = [&saved, &before] { restore_config(saved, before); };
+  const Account account =
+      api_request_record<Account, account_members>(settings, "GET", "/cli/whoami", std::nullopt, undo_refusal);
   platform::write_stdout("Signed in as " + account_line(account));
 }
 

@@ -21,8 +21,8 @@ namespace velto::commands {
 namespace {
 
 // The window of 1,000 lines is read as it arrives, without a tree of it.
-LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path) {
-  LogResponseReader reader;
+LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path, std::uint32_t window) {
+  LogResponseReader reader(window);
   if (!api_request_read(settings, "GET", path, reader, platform::StreamedBody::held)) return {};
   return reader.take();
 }
@@ -57,7 +57,7 @@ void logs(const cli::ParsedCommand& command) {
 
   std::optional<LastLogLine> last;
   while (true) {
-    show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout, form);
+    show_log_response(request_log_response(settings, path, lines), mode, last, platform::write_stdout, form);
     if (mode == LogMode::once) return;
     platform::end_if_reader_gone();
     platform::sleep_seconds(poll_interval_seconds);

@@ -12,7 +12,7 @@ namespace velto::commands {
 
 namespace {
 
-constexpr std::size_t name_width = 28, status_width = 12, type_width = 10;
+constexpr std::size_t name_width = project_name_width, status_width = 12, type_width = 10;
 // One short of the column, so a cut name is still followed by two spaces.
 constexpr std::size_t name_limit = name_width - 1;
 
@@ -75,35 +75,31 @@ void append_project_table_heading(std::string& text) {
               "ADDRESS", "", "");
 }
 
-void append_project_row(std::string& text, std::string_view name, std::string_view status,
-                        std::string_view type, std::string_view slug, text::TextForm form) {
+void append_project_row(std::string& text, const ProjectRow& row, text::TextForm form) {
   if (form == text::TextForm::as_sent) {
-    append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width),
-                address_before_slug, slug, address_after_slug);
+    append_line(text, name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
+                address_before_slug, row.slug, address_after_slug);
     return;
   }
   // Reused from row to row, so a long table allocates them once.
   thread_local std::string shown[4];
   for (std::string& cell_text : shown) cell_text.clear();
-  const std::size_t name_count = text::append_terminal_form(shown[0], name, name_limit);
-  const std::size_t status_count = text::append_terminal_form(shown[1], status);
-  const std::size_t type_count = text::append_terminal_form(shown[2], type);
-  text::append_terminal_form(shown[3], slug);
+  const std::size_t name_count = text::append_terminal_form(shown[0], row.name, name_limit);
+  const std::size_t status_count = text::append_terminal_form(shown[1], row.status);
+  const std::size_t type_count = text::append_terminal_form(shown[2], row.type);
+  text::append_terminal_form(shown[3], row.slug);
   auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
   append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
               {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
 }
 
-std::string format_project_status(const Json& project, const Json& deployment, text::TextForm form) {
+std::string format_project_status(const Json& project, const DeploymentRecord& deployment, text::TextForm form) {
   auto show = [form](std::string_view value) { return text::shown(value, form); };
   std::string text = show(text_or_dash(project, "name")) + "\n";
   text += "  address:   " + show(project_address(project)) + "\n";
-  text += "  status:    " + show(text_or_dash(deployment, "status")) + "\n";
-  text += "  deployed:  " + show(text_or_dash(deployment, "deployed_at")) + "\n";
-  const Json* error = find_member(deployment, "error");
-  if (error != nullptr && error->is_string()) {
-    text += "  last error: " + show(error->get<std::string>()) + "\n";
-  }
+  text += "  status:    " + show(deployment.status.text_or("-")) + "\n";
+  text += "  deployed:  " + show(deployment.deployed_at.text_or("-")) + "\n";
+  if (deployment.error.is_text()) text += "  last error: " + show(deployment.error.text()) + "\n";
   return text;
 }
 

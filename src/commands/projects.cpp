@@ -18,9 +18,11 @@ namespace velto::commands {
 void projects(const cli::ParsedCommand&) {
   ConnectionSettings settings = connection_settings();
   // The list can hold 100,000 projects: the table is built as the body
-  // arrives, with neither the whole body nor a tree of it in memory.
+  // arrives, with neither the whole body nor a tree of it in memory. Its
+  // rows are held until the end, so the list is limited as a held answer
+  // is: a longer one ends the run with the message for a larger answer.
   ProjectListReader reader;
-  if (!api_request_read(settings, "GET", "/projects", reader, platform::StreamedBody::unlimited)) {
+  if (!api_request_read(settings, "GET", "/projects", reader, platform::StreamedBody::held)) {
     platform::write_stdout(no_projects_text);
     return;
   }

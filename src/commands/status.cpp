@@ -16,7 +16,8 @@ namespace velto::commands {
 void status(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
   Json project = resolve_project(settings, cli::text(command, project_argument));
-  Json deployment = api_request(settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
+  const DeploymentRecord deployment = api_request_record<DeploymentRecord, deployment_record_members>(
+      settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
   // Printed only now, so a failed request leaves standard output empty.
   platform::write_stdout(
       format_project_status(project, deployment, platform::text_form(platform::Stream::standard_output)));

@@ -7,15 +7,15 @@
 
 namespace velto::commands {
 
-std::string account_line(const Json& account) {
+std::string account_line(const Account& account) {
   using platform::Stream;
-  return platform::shown(text_or_dash(account, "name"), Stream::standard_output) + " <" +
-         platform::shown(text_or_dash(account, "email"), Stream::standard_output) + ">\n";
+  return platform::shown(account.name.text_or("-"), Stream::standard_output) + " <" +
+         platform::shown(account.email.text_or("-"), Stream::standard_output) + ">\n";
 }
 
 void whoami(const cli::ParsedCommand&) {
   ConnectionSettings settings = connection_settings();
-  Json account = api_request(settings, "GET", "/cli/whoami");
+  const Account account = api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
   platform::write_stdout(account_line(account));
 }
 

@@ -2,15 +2,26 @@
 
 #include <string>
 
-#include "api/json.h"
 #include "cli/parsed_command.h"
+#include "config/connection_settings.h"
+#include "text/json_members.h"
 
 namespace velto::commands {
 
 void whoami(const cli::ParsedCommand& command);
 
+// What the account answer is read for.
+struct Account {
+  text::JsonField name, email;
+};
+
+inline constexpr text::JsonMembers<Account, 2> account_members = {{
+    {"name", &Account::name},
+    {"email", &Account::email},
+}};
+
 // "{name} <{email}>" and a line break, as standard output shows them; login
 // prints it too.
-std::string account_line(const Json& account);
+std::string account_line(const Account& account);
 
 }  // namespace velto::commands

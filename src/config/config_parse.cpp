@@ -1,19 +1,17 @@
 #include <algorithm>
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "config/config.h"
-#include "text/json_depth.h"
+#include "text/json_push_parser.h"
 #include "text/utf8.h"
 
 namespace velto {
 
 namespace {
-
-using Json = nlohmann::json;
 
 enum class Field { other, api, token };
 enum class Shape { none, object, array };
@@ -21,51 +19,47 @@ enum class Shape { none, object, array };
 // Reads the document as a stream of events rather than a tree, because a tree
 // would hide what makes a file invalid here: a repeated "api" or "token"
 // (a tree keeps the last) and a wrong type in a member that is then dropped.
-// Returning false from any event stops the parse and rejects the file.
-class ConfigReader {
+// Any such event makes the file unusable; the parser itself refuses all that
+// is no strict JSON text (a byte-order mark, a NUL byte, invalid UTF-8, an
+// unpaired surrogate escape, a number too large, nesting too deep).
+class ConfigReader final : public text::JsonEvents {
  public:
-  bool null() { return scalar(Kind::null); }
-  bool boolean(bool) { return scalar(Kind::other); }
-  bool number_integer(Json::number_integer_t) { return scalar(Kind::other); }
-  bool number_unsigned(Json::number_unsigned_t) { return scalar(Kind::other); }
-  bool number_float(Json::number_float_t, const Json::string_t&) { return scalar(Kind::other); }
-  bool binary(Json::binary_t&) { return scalar(Kind::other); }
+  void begin_array() override { open(Shape::array); }
+  void end_array() override { close(); }
+  void begin_object() override { open(Shape::object); }
+  void end_object() override { close(); }
 
-  bool string(Json::string_t& text) {
-    std::optional<Field> field = next_field();
-    if (!field) return false;
-    if (*field == Field::api) config_.api = std::move(text);
-    if (*field == Field::token) config_.token = std::move(text);
-    return true;
-  }
-
-  bool start_object(std::size_t) { return open(Shape::object); }
-  bool start_array(std::size_t) { return open(Shape::array); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(Json::string_t& name) {
+  bool member_name(std::string_view name) override {
     if (depth_ != 1) return true;
     pending_ = Field::other;
     if (name == "api") pending_ = Field::api;
     if (name == "token") pending_ = Field::token;
-    if (pending_ == Field::api && std::exchange(seen_api_, true)) return false;
-    if (pending_ == Field::token && std::exchange(seen_token_, true)) return false;
+    if (pending_ == Field::api && std::exchange(seen_api_, true)) refuse();
+    if (pending_ == Field::token && std::exchange(seen_token_, true)) refuse();
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&, const Json::exception&) {
-    stopped_at_ = position;
-    return false;
+  void string_value(std::string_view text) override {
+    std::optional<Field> field = next_field();
+    if (!field) return refuse();
+    if (*field == Field::api) config_.api = std::string(text);
+    if (*field == Field::token) config_.token = std::string(text);
+  }
+  void number_value(std::string_view) override { scalar(Kind::other); }
+  void literal_value(text::JsonLiteral literal) override {
+    scalar(literal == text::JsonLiteral::null_value ? Kind::null : Kind::other);
   }
 
-  // The reader's count of bytes read when it found the text not JSON.
-  std::optional<std::size_t> stopped_at() const { return stopped_at_; }
-
-  Config take_config() { return std::move(config_); }
+  // The record read, or none when an event made the file unusable.
+  std::optional<Config> take_config() {
+    if (refused_) return std::nullopt;
+    return std::move(config_);
+  }
 
  private:
   enum class Kind { null, other };
+
+  void refuse() { refused_ = true; }
 
   // Which field the value starting now belongs to; nullopt when a value
   // cannot stand here at all (a bare top-level value, a third array element).
@@ -80,26 +74,23 @@ class ConfigReader {
     }
   }
 
-  bool scalar(Kind kind) {
+  void scalar(Kind kind) {
     std::optional<Field> field = next_field();
-    if (!field) return false;
-    return kind == Kind::null || *field == Field::other;
+    if (!field || (kind != Kind::null && *field != Field::other)) refuse();
   }
 
-  bool open(Shape shape) {
-    if (depth_ == text::max_json_depth) return false;
+  void open(Shape shape) {
     if (depth_ == 0) {
       shape_ = shape;
     } else if (std::optional<Field> field = next_field(); !field || *field != Field::other) {
-      return false;
+      refuse();
     }
     ++depth_;
-    return true;
   }
 
-  bool close() {
+  void close() {
     --depth_;
-    return depth_ != 0 || shape_ != Shape::array || elements_ == 2;
+    if (depth_ == 0 && shape_ == Shape::array && elements_ != 2) refuse();
   }
 
   Config config_;
@@ -109,12 +100,12 @@ class ConfigReader {
   Field pending_ = Field::other;
   bool seen_api_ = false;
   bool seen_token_ = false;
-  std::optional<std::size_t> stopped_at_;
+  bool refused_ = false;
 };
 
-// "line 2, column 7" (in bytes, from 1) of the last of the first `read` bytes.
-std::string place_of(std::string_view content, std::size_t read) {
-  const std::size_t at = std::min(read == 0 ? 0 : read - 1, content.size());
+// "line 2, column 7" (in bytes, from 1) of the byte at `at`.
+std::string place_of(std::string_view content, std::size_t at) {
+  at = std::min(at, content.size());
   const std::string_view before = content.substr(0, at);
   const auto line = 1 + std::count(before.begin(), before.end(), '\n');
   const std::size_t line_start = before.rfind('\n');
@@ -122,33 +113,32 @@ std::string place_of(std::string_view content, std::size_t read) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Why a content the parser refused is no JSON text, never quoting it: what
+// stands there may be part of the token. Only a refused file pays for the
+// byte-by-byte reading that finds the place.
+std::string fault_of(std::string_view content) {
+  if (content.starts_with("\xEF\xBB\xBF")) return "it starts with a byte-order mark";
+  if (std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
+    return "it holds a NUL byte at " + place_of(content, nul);
+  }
+  if (!text::is_valid_utf8(content)) return "it is not UTF-8";
+  ConfigReader ignored;
+  text::JsonPushParser parser(ignored);
+  std::size_t at = 0;
+  while (at < content.size() && parser.feed(content.substr(at, 1))) ++at;
+  return "it is not valid JSON at " + place_of(content, at);
+}
+
 }  // namespace
 
 ConfigReading read_config(std::string_view content) {
-  // The JSON reader would silently skip a byte-order mark, and it takes a NUL
-  // byte for the end of the input, hiding whatever follows. Neither may stand
-  // in a JSON text (a NUL only escaped, inside a string).
-  if (content.starts_with("\xEF\xBB\xBF")) return {{}, "it starts with a byte-order mark"};
-  if (std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
-    return {{}, "it holds a NUL byte at " + place_of(content, nul + 1)};
-  }
-  if (!text::is_valid_utf8(content)) return {{}, "it is not UTF-8"};
   ConfigReader reader;
-  try {
-    // Strict: the whole text must be one value; no comments. The reader
-    // rejects unpaired surrogate escapes ("\ud800") in any string.
-    const bool valid = Json::sax_parse(content.begin(), content.end(), &reader,
-                                       Json::input_format_t::json, true, false);
-    if (!valid) {
-      if (std::optional<std::size_t> read = reader.stopped_at()) {
-        return {{}, "it is not valid JSON at " + place_of(content, *read)};
-      }
-      return {{}, "it is JSON, but not the record velto keeps there"};
-    }
-  } catch (const Json::exception&) {
-    return {{}, "it is not valid JSON"};
-  }
-  return {reader.take_config(), std::nullopt};
+  text::JsonPushParser parser(reader);
+  parser.feed(content);
+  if (!parser.finish()) return {{}, fault_of(content)};
+  std::optional<Config> config = reader.take_config();
+  if (!config) return {{}, "it is JSON, but not the record velto keeps there"};
+  return {std::move(*config), std::nullopt};
 }
 
 Config parse_config(std::string_view content) { return read_config(content).config; }

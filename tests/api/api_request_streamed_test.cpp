@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/api_request.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "platform/http.h"
 #include "support/http_answers.h"
 #include "support/raw_server.h"
@@ -22,7 +22,7 @@ using test::reply;
 using test::ScriptServer;
 
 // Counts what arrives; with `print`, writes each event to standard output.
-struct CountedEvents final : JsonEvents {
+struct CountedEvents final : text::JsonEvents {
   bool print = false;
   std::size_t objects = 0, values = 0;
   void note(const char* event) {
@@ -35,7 +35,10 @@ struct CountedEvents final : JsonEvents {
     ++objects;
     note("}");
   }
-  void member_name(std::string_view) override { note("name"); }
+  bool member_name(std::string_view) override {
+    note("name");
+    return true;
+  }
   void string_value(std::string_view) override {
     ++values;
     note("string");
@@ -44,13 +47,13 @@ struct CountedEvents final : JsonEvents {
     ++values;
     note("number");
   }
-  void literal_value(JsonLiteral) override {
+  void literal_value(text::JsonLiteral) override {
     ++values;
     note("literal");
   }
 };
 
-bool read_unlimited(const std::string& base_url, std::string_view path, JsonEvents& events) {
+bool read_unlimited(const std::string& base_url, std::string_view path, text::JsonEvents& events) {
   return api_request_read({base_url, "vlt_x"}, "GET", path, events, platform::StreamedBody::unlimited);
 }
 

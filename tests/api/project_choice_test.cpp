@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "support/json_trace.h"
 #include "text/json_depth.h"
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProjectChoice, KeepsOnlyTheTextsTheCommandsRead) {
   ProjectChoice choice("p1");
-  JsonPushParser parser(choice);
+  text::JsonPushParser parser(choice);
   parser.feed(R"([{"id":"p1","slug":7,"name":"N","status":"live","owner":{"slug":"o"}}])");
   ASSERT_TRUE(parser.finish());
   std::optional<ProjectCandidate> found = choice.take();

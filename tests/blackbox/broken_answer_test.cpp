@@ -67,14 +67,26 @@ TEST(LargeAnswer, HeldWholeEndsNamingTheLimit) {
   EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
 }
 
-TEST(LargeAnswer, StreamedProjectListHasNoSuchLimit) {
+// `projects` holds its rows until the list has ended, so its list is
+// limited as a held answer is; resolution holds nothing of it and has no
+// such limit.
+TEST(LargeAnswer, ProjectListLargerThanTheLimitEndsNamingIt) {
   std::string list = "[" + std::string(held_limit, ' ') + R"({"name":"Big","status":"live","slug":"big"}])";
   RawServer server(RawServer::Behaviour::answer_and_close, ok_answer(list.size(), list));
   RunResult r = run_against(server, {"projects"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
+}
+
+TEST(LargeAnswer, ResolutionReadsAListOfAnySize) {
+  std::string list = "[" + std::string(held_limit, ' ') + R"({"id":"p1","name":"Big","slug":"big"}])";
+  ScriptServer server;
+  server.script("GET", "/projects", reply(200, list));
+  server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"live","deployed_at":"x"})"));
+  RunResult r = run_signed_in(server, {"status", "big"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "NAME                         STATUS       TYPE       ADDRESS\n"
-            "Big                          live         -          https://big.veltohub.app\n");
+  EXPECT_EQ(r.out, "Big\n  address:   https://big.veltohub.app\n  status:    live\n  deployed:  x\n");
 }
 
 // A log window of `lines` lines whose texts together take about `bytes`.

@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "commands/deployment_progress.h"
+#include "text/json_declared_reader.h"
 
 namespace velto::commands {
 namespace {
+
+DeploymentRecord record_of(const char* document) {
+  return text::read_json_record<DeploymentRecord, deployment_record_members>(document);
+}
 
 struct StartedCase {
   const char* answer;
@@ -16,7 +21,7 @@ struct StartedCase {
 class DeployStartedLine : public testing::TestWithParam<StartedCase> {};
 
 TEST_P(DeployStartedLine, OnlyJsonTrueMeansDeduplicated) {
-  Json answer = parse_json_document(GetParam().answer);
+  const auto answer = text::read_json_record<DeploymentAnswer, deployment_answer_members>(GetParam().answer);
   EXPECT_EQ(deployment_started_line(answer), GetParam().line);
 }
 
@@ -47,7 +52,7 @@ WaitRun run_wait(const std::vector<const char*>& records, const std::string& add
   WaitRun run;
   std::string last_shown;
   for (const char* record : records) {
-    DeploymentPoll poll = observe_deployment(parse_json_document(record), last_shown, address);
+    DeploymentPoll poll = observe_deployment(record_of(record), last_shown, address);
     ++run.polls;
     run.out += poll.out;
     run.err += poll.err;
@@ -159,7 +164,7 @@ TEST(DeployWait, ShowsTextInTheFormOfEachStream) {
   std::string last_shown;
   const PollForms forms{text::TextForm::escaped, text::TextForm::as_sent};
   auto poll = [&](const char* record) {
-    return observe_deployment(parse_json_document(record), last_shown, "https://s\x1b.veltohub.app", forms);
+    return observe_deployment(record_of(record), last_shown, "https://s\x1b.veltohub.app", forms);
   };
   EXPECT_EQ(poll(R"({"status":"build\u001b[2J"})").out, "  build\\e[2J\n");
   EXPECT_EQ(last_shown, "build\x1b[2J");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/env_vars.h"
+#include "support/json_trace.h"
 
 namespace velto::commands {
 namespace {
@@ -15,14 +16,47 @@ struct ReadCase {
   bool has_placeholders = false;
 };
 
+// The answer fed in pieces of `piece_size` bytes: what a change starts from,
+// and what `env list` prints ("" for "No variables set.").
+struct EnvReading {
+  std::optional<EnvVarList> read;
+  std::string listed;
+};
+
+EnvReading read_env_answer(std::string_view response, std::size_t piece_size) {
+  EnvReading reading;
+  EnvVarCollector collector;
+  EnvVarsReader collecting(collector);
+  if (test::feed_in_pieces_of(collecting, response, piece_size) && collecting.has_list()) {
+    reading.read = std::move(collector.read);
+  }
+  EnvListText text;
+  EnvVarsReader listing(text);
+  if (test::feed_in_pieces_of(listing, response, piece_size) && listing.has_list()) {
+    for (const std::string& piece : text.pieces) reading.listed += piece;
+  }
+  return reading;
+}
+
 class EnvVarsFromJson : public testing::TestWithParam<ReadCase> {};
 
+// Whole, in pieces of three bytes and byte by byte, as a connection may
+// hand the answer on.
 TEST_P(EnvVarsFromJson, ReadsTheVarsArray) {
-  std::optional<EnvVarList> read = env_vars_from_json(parse_json_document(GetParam().response));
-  ASSERT_EQ(read.has_value(), GetParam().vars.has_value());
-  if (!read) return;
-  EXPECT_EQ(read->vars, *GetParam().vars);
-  EXPECT_EQ(read->has_placeholders, GetParam().has_placeholders);
+  const ReadCase& c = GetParam();
+  for (std::size_t piece_size : {std::string_view(c.response).size() + 1, std::size_t{3}, std::size_t{1}}) {
+    EnvReading reading = read_env_answer(c.response, piece_size);
+    ASSERT_EQ(reading.read.has_value(), c.vars.has_value()) << "in pieces of " << piece_size;
+    if (!reading.read) {
+      EXPECT_EQ(reading.listed, "");
+      continue;
+    }
+    EXPECT_EQ(reading.read->vars, *c.vars);
+    EXPECT_EQ(reading.read->has_placeholders, c.has_placeholders);
+    std::string listed;
+    for (const EnvVar& var : *c.vars) listed += var.key + "=" + var.value + "\n";
+    EXPECT_EQ(reading.listed, listed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,7 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"vars_not_array", R"({"vars":{"A":"1"}})", std::nullopt},
         ReadCase{"vars_null", R"({"vars":null})", std::nullopt},
         ReadCase{"body_not_json", "null", std::nullopt},
-        ReadCase{"body_is_array", R"([{"key":"A","value":"1"}])", std::nullopt}),
+        ReadCase{"body_is_array", R"([{"key":"A","value":"1"}])", std::nullopt},
+        ReadCase{"later_vars_replaces_earlier", R"({"vars":[{"key":"A","value":"1"}],"vars":[{"key":"B","value":"2"}]})",
+                 EnvVars{{"B", "2"}}},
+        ReadCase{"later_vars_not_array_wins", R"({"vars":[{"key":"A","value":"1"}],"vars":3})", std::nullopt},
+        ReadCase{"later_member_of_an_entry_wins", R"({"vars":[{"key":"A","value":"1","key":"B","value":2}]})",
+                 EnvVars{{"B", ""}}, true},
+        ReadCase{"members_not_asked_for_pass_unseen",
+                 R"({"x":{"vars":[{"key":"no"}]},"vars":[{"note":{"key":"no"},"key":"A","value":"1"}]})",
+                 EnvVars{{"A", "1"}}},
+        ReadCase{"invalid_after_the_list", R"({"vars":[{"key":"A","value":"1"}],})", std::nullopt}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(EnvVarsToJson, WritesKeyThenValueInListOrder) {

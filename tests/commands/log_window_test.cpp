@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "commands/log_response_reader.h"
 #include "commands/log_window.h"
 #include "support/log_reference.h"
@@ -16,10 +16,11 @@ namespace {
 
 // `body` read as one log response, as `logs` reads what arrives: an empty
 // response when it is not one valid document.
-LogResponse read_log_response(std::string_view body) {
-  LogResponseReader reader;
-  JsonPushParser parser(reader);
-  parser.feed(body);
+LogResponse read_log_response(std::string_view body, std::size_t window = most_log_lines,
+                              std::size_t piece_size = std::string_view::npos) {
+  LogResponseReader reader(window);
+  text::JsonPushParser parser(reader);
+  for (std::size_t at = 0; at < body.size(); at += piece_size) parser.feed(body.substr(at, piece_size));
   if (!parser.finish()) return {};
   return reader.take();
 }
@@ -110,6 +111,43 @@ TEST(LogsReadLines, MissingOrNonStringMembersReadAsDash) {
   EXPECT_EQ(lines[2].ts + lines[2].local + lines[2].text, "---");
   EXPECT_EQ(lines[3].ts + lines[3].local + lines[3].text, "-x-");
 }
+
+struct RingCase {
+  const char* name;
+  const char* response;
+  std::size_t window;
+  std::string texts;  // of the lines kept, in order
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
+
+class LogsReadWindow : public testing::TestWithParam<RingCase> {};
+
+// A longer list than the window keeps its last lines, oldest first; whole,
+// in pieces of three bytes and byte by byte.
+TEST_P(LogsReadWindow, KeepsTheLastLinesInOrder) {
+  const RingCase& c = GetParam();
+  for (std::size_t piece_size : {std::string_view::npos, std::size_t{3}, std::size_t{1}}) {
+    std::string texts;
+    for (const LogLine& line : read_log_response(c.response, c.window, piece_size).lines) texts += line.text;
+    EXPECT_EQ(texts, c.texts) << "in pieces of " << piece_size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LogsReadWindow,
+    testing::Values(
+        RingCase{"shorter_than_the_window", R"({"lines":[{"text":"a"},{"text":"b"}]})", 3, "ab"},
+        RingCase{"as_long_as_the_window", R"({"lines":[{"text":"a"},{"text":"b"},{"text":"c"}]})", 3, "abc"},
+        RingCase{"one_longer", R"({"lines":[{"text":"a"},{"text":"b"},{"text":"c"},{"text":"d"}]})", 3, "bcd"},
+        RingCase{"many_longer", R"({"lines":[{"text":"a"},{"text":"b"},{"text":"c"},{"text":"d"},{"text":"e"},)"
+                                R"({"text":"f"},{"text":"g"}]})",
+                 3, "efg"},
+        RingCase{"lines_that_are_no_objects_count", R"({"lines":[{"text":"a"},1,{"text":"c"},[]]})", 2, "c-"},
+        RingCase{"later_lines_start_afresh", R"({"lines":[{"text":"a"},{"text":"b"}],"lines":[{"text":"c"}]})", 2,
+                 "c"},
+        RingCase{"window_of_one", R"({"lines":[{"text":"a"},{"text":"b"}]})", 1, "b"}),
+    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.name); });
 
 using test::describe;
 using test::read_from_tree;

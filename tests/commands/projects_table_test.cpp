@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/project_table.h"
+#include "text/json_declared_reader.h"
 #include "support/project_reference.h"
 
 namespace velto::commands {
@@ -120,7 +121,7 @@ class EscapedNameColumn : public testing::TestWithParam<NameCase> {};
 TEST_P(EscapedNameColumn, CutsAndPadsWhatIsShown) {
   const NameCase& c = GetParam();
   std::string text;
-  append_project_row(text, c.project_name, "live", "web", "s", text::TextForm::escaped);
+  append_project_row(text, {c.project_name, "live", "web", "s"}, text::TextForm::escaped);
   EXPECT_EQ(text, c.shown + spaces(c.padding) + " " + live_web_row_end);
 }
 
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProjectList, EscapedCellsPushByWhatIsShown) {
   std::string text;
-  append_project_row(text, "n", "up\r", "a\x9b", "s\x1b", text::TextForm::escaped);
+  append_project_row(text, {"n", "up\r", "a\x9b", "s\x1b"}, text::TextForm::escaped);
   EXPECT_EQ(text, "n" + spaces(27) + " up\\r" + spaces(8) + " a\\x9b" + spaces(5) + " https://s\\e.veltohub.app\n");
 }
 
@@ -168,7 +169,7 @@ class ProjectStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(ProjectStatus, ShowsFourOrFiveLines) {
   const StatusCase& c = GetParam();
-  EXPECT_EQ(format_project_status(Json::parse(c.project), Json::parse(c.deployment)), c.text);
+  EXPECT_EQ(format_project_status(Json::parse(c.project), text::read_json_record<DeploymentRecord, deployment_record_members>(c.deployment)), c.text);
 }
 
 constexpr const char* shop = R"({"id":"p1","name":"My Shop","slug":"shop","status":"ignored"})";

@@ -3,6 +3,7 @@
 // A log response as read from its parsed document: what the streamed
 // reading must agree with, and a text of it that two readings compare by.
 
+#include <cstddef>
 #include <string>
 
 #include "api/json.h"
@@ -13,7 +14,8 @@ namespace velto::test {
 using commands::LogLine;
 using commands::LogResponse;
 
-inline LogResponse read_from_tree(const Json& response) {
+// Of the lines, the last `window`, as many as a window of that size shows.
+inline LogResponse read_from_tree(const Json& response, std::size_t window = commands::most_log_lines) {
   LogResponse read;
   const Json* available = find_member(response, "available");
   read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
@@ -23,6 +25,9 @@ inline LogResponse read_from_tree(const Json& response) {
   if (list != nullptr && list->is_array()) {
     for (const Json& line : *list) {
       read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
+    }
+    if (read.lines.size() > window) {
+      read.lines.erase(read.lines.begin(), read.lines.end() - static_cast<std::ptrdiff_t>(window));
     }
   }
   return read;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "api/json.h"
-#include "api/json_stream.h"
+#include "text/json_push_parser.h"
 #include "api/project_choice.h"
 #include "commands/project_table.h"
 
@@ -19,7 +19,7 @@ namespace velto::test {
 inline const Json* find_project(const Json& list, std::string_view project) {
   if (!list.is_array()) return nullptr;
   ProjectChoice choice{std::string(project)};
-  JsonPushParser parser(choice);
+  text::JsonPushParser parser(choice);
   parser.feed(list.dump());
   if (!parser.finish()) return nullptr;
   std::optional<ProjectCandidate> found = choice.take();
@@ -34,8 +34,9 @@ inline std::string format_project_list(const Json& list,
   std::string text;
   commands::append_project_table_heading(text);
   for (const Json& record : list) {
-    commands::append_project_row(text, text_or_dash(record, "name"), text_or_dash(record, "status"),
-                                 text_or_dash(record, "type"), text_or_dash(record, "slug"), form);
+    const std::string name = text_or_dash(record, "name"), status = text_or_dash(record, "status"),
+                      type = text_or_dash(record, "type"), slug = text_or_dash(record, "slug");
+    commands::append_project_row(text, {name, status, type, slug}, form);
   }
   return text;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/utf8.h"
+
 namespace velto::text {
 namespace {
 
@@ -56,6 +58,27 @@ TEST(ToLower, LongTextThatGrows) {
     expected += "\u2C65";
   }
   EXPECT_EQ(to_lower(text), expected);
+}
+
+}  // namespace
+}  // namespace velto::text
+
+namespace velto::text {
+namespace {
+
+// Resolution compares an ASCII project name with texts beyond ASCII only
+// through the Kelvin sign, for no other character lower-cases to ASCII
+// alone.
+TEST(ToLower, OnlyTheKelvinSignBecomesAscii) {
+  std::string becoming_ascii;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string text;
+    append_utf8(text, c);
+    if (is_ascii(to_lower(text))) becoming_ascii += text;
+  }
+  EXPECT_EQ(becoming_ascii, "\u212A");
+  EXPECT_EQ(to_lower("\u212A"), "k");
 }
 
 }  // namespace

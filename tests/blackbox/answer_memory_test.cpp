@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/http_answers.h"
+#include "support/raw_server.h"
+#include "support/run_velto.h"
+#include "support/script_server.h"
+#include "support/signed_in.h"
+#include "support/target.h"
+
+namespace velto::test {
+namespace {
+
+// Answers just under the cap on a held answer, shaped to cost the most
+// per byte when a reader keeps more than its command shows.
+constexpr std::size_t answer_bytes = std::size_t{63} << 20;
+// What such a run may cost beyond the same command on a small answer.
+constexpr long most_extra_kib = 100 * 1024;
+
+// The peak measured is velto's own: not under wine, and not under
+// AddressSanitizer, whose quarantine keeps a freed buffer (an error body's
+// as it grew) a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+bool peak_is_measured() { return !target_is_windows() && !sanitized; }
+
+// `element` repeated, comma-separated, to about answer_bytes inside
+// `before` and `after`.
+std::string repeated_list(const std::string& before, const std::string& element, const std::string& after) {
+  std::string text = before;
+  text.reserve(answer_bytes + element.size() + after.size());
+  while (text.size() < answer_bytes) {
+    if (text.size() > before.size()) text += ',';
+    text += element;
+  }
+  return text + after;
+}
+
+struct MemoryCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string route;  // "METHOD target" of the large answer
+  int status;
+  std::string small;  // the same answer, small
+  std::string large;
+  std::string out;     // of the large answer
+  std::string err;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeAnswerMemory : public testing::TestWithParam<MemoryCase> {
+ protected:
+  RunResult run_with(const std::string& answer) {
+    const MemoryCase& c = GetParam();
+    ScriptServer server;
+    server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
+    std::size_t space = c.route.find(' ');
+    server.script(c.route.substr(0, space), c.route.substr(space + 1), reply(c.status, answer));
+    RunOptions options;
+    options.environment = signed_in_environment(server);
+    options.measure_peak_memory = true;
+    return run_velto(c.arguments, options);
+  }
+};
+
+TEST_P(LargeAnswerMemory, CostsLittleMoreThanASmallOne) {
+  const MemoryCase& c = GetParam();
+  RunResult usual = run_with(c.small);
+  RunResult large = run_with(c.large);
+  EXPECT_EQ(large.out, c.out);
+  EXPECT_EQ(large.err, c.err);
+  if (peak_is_measured()) {
+    EXPECT_LT(large.peak_memory_kib - usual.peak_memory_kib, most_extra_kib)
+        << "usual " << usual.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
+  }
+}
+
+// The last lines of a log window of tiny lines, as many as the window shows.
+std::string last_log_lines(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += "t  x\n";
+  return out;
+}
+
+// What `env list` prints of the many tiny variables.
+std::string listed_variables(const std::string& answer) {
+  std::string out;
+  for (std::size_t at = 0; (at = answer.find(R"("key":"A")", at)) != std::string::npos; ++at) out += "A=1\n";
+  return out;
+}
+
+const std::string many_variables = repeated_list(R"({"vars":[)", R"({"key":"A","value":"1"})", "]}");
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LargeAnswerMemory,
+    testing::Values(
+        MemoryCase{"account_of_empty_objects", {"whoami"}, "GET /cli/whoami", 200, "[{}]",
+                   repeated_list("[", "{}", "]"), "- <->\n", ""},
+        MemoryCase{"error_body_of_empty_objects", {"whoami"}, "GET /cli/whoami", 500, "[{}]",
+                   repeated_list("[", "{}", "]"), "", "error: request failed (HTTP 500)\n"},
+        MemoryCase{"deployment_of_tiny_members", {"status", "shop"}, "GET /projects/p1/deployment", 200,
+                   R"({"status":"live"})", repeated_list("{", R"("a":0)", R"(,"status":"live"})"),
+                   "Shop\n  address:   https://shop.veltohub.app\n  status:    live\n  deployed:  -\n", ""},
+        MemoryCase{"log_of_tiny_lines", {"logs", "shop"}, "GET /projects/p1/logs?lines=100", 200,
+                   R"({"lines":[{"local":"t","text":"x"}]})",
+                   repeated_list(R"({"lines":[)", R"({"local":"t","text":"x"})", "]}"), last_log_lines(100), ""},
+        MemoryCase{"variables_tiny", {"env", "list", "shop"}, "GET /projects/p1/env", 200,
+                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, listed_variables(many_variables), ""}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
+
+// A project list that never ends: `projects` holds its rows, so it stops
+// at the cap on a held answer with its message, its memory bounded by it.
+TEST(EndlessProjectList, EndsNamingTheLimitWithBoundedMemory) {
+  std::string rows = repeated_list("[", R"({"name":"n","status":"s","type":"t","slug":"x"})", "");
+  rows += std::string(std::size_t{2} << 20, ' ');
+  RawServer server(RawServer::Behaviour::answer_and_hold, ok_answer(std::size_t{1} << 40, rows));
+  RunOptions options;
+  options.environment = signed_in_environment(server.base_url());
+  options.measure_peak_memory = true;
+  RunResult r = run_velto({"projects"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: the answer from Veltohub is larger than 64 MiB\n");
+  if (peak_is_measured()) {
+    EXPECT_LT(r.peak_memory_kib, most_extra_kib) << r.peak_memory_kib << " KiB";
+  }
+}
+
+}  // namespace
+}  // namespace velto::test
