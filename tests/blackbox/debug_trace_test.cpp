@@ -42,6 +42,8 @@ struct TracedCommand {
   std::vector<std::string> requests;  // "GET /projects", ...
 };
 
+void PrintTo(const TracedCommand& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
 class DebugTraceOfACommand : public ::testing::TestWithParam<TracedCommand> {};
 
 TEST_P(DebugTraceOfACommand, AddsOneLinePerRequestAndChangesNothingElse) {
@@ -340,6 +342,10 @@ struct DebugValue {
   const char* value;
   bool on;
 };
+
+void PrintTo(const DebugValue& c, std::ostream* os) {
+  *os << "VELTO_DEBUG=" << ::testing::PrintToString(c.value);
+}
 
 class DebugTraceValue : public testing::TestWithParam<DebugValue> {};
 

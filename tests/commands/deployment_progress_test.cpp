@@ -18,6 +18,8 @@ struct StartedCase {
   const char* line;
 };
 
+void PrintTo(const StartedCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.answer); }
+
 class DeployStartedLine : public testing::TestWithParam<StartedCase> {};
 
 TEST_P(DeployStartedLine, OnlyJsonTrueMeansDeduplicated) {

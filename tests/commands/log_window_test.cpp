@@ -38,6 +38,8 @@ struct WindowCase {
   std::uint32_t window;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << "lines=" << c.lines; }
+
 class LogsWindow : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(LogsWindow, KeptWithinTwentyAndAThousand) { EXPECT_EQ(log_window(GetParam().lines), GetParam().window); }
