@@ -53,6 +53,8 @@ struct ResultCase {
   Json expected;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+
 class ApiResult : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(ApiResult, IsTheBodyAsOneJsonDocumentOrNull) {

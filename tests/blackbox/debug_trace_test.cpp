@@ -95,6 +95,8 @@ struct NoAnswerCase {
   std::string windows_cause;  // in velto.exe's words, or WinHTTP's error number
 };
 
+void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class DebugTraceOfNoAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
 
 TEST_P(DebugTraceOfNoAnswer, NamesTheCauseAfterTheUsualMessage) {

@@ -29,6 +29,8 @@ struct Hostile {
   std::string shown;  // as a terminal must receive it
 };
 
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<Hostile> hostile_texts = {
     {"osc_title", "\x1b]0;pwned\x07", "\\e]0;pwned\\x07"},
     {"osc52_clipboard", "\x1b]52;c;cm0gLXJmIH4=\x07", "\\e]52;c;cm0gLXJmIH4=\\x07"},
@@ -75,6 +77,8 @@ struct FieldKind {
   // What the run prints, for the text as it is shown and as it was typed.
   std::function<Expected(const std::string& shown, const std::string& typed)> expected;
 };
+
+void PrintTo(const FieldKind& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> words(std::vector<std::string> list) { return list; }
 

@@ -73,6 +73,8 @@ struct WaitCase {
   std::size_t polls;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class DeployWait : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(DeployWait, ShowsEachChangeAndStopsOnAFinalStatus) {

@@ -60,6 +60,8 @@ struct StartCase {
   std::size_t start;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class LogsFirstNewLine : public testing::TestWithParam<StartCase> {};
 
 TEST_P(LogsFirstNewLine, StartsAfterTheLastLinePrinted) {
@@ -190,6 +192,8 @@ struct ResponseCase {
   LogMode mode;
   std::string out;
 };
+
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class LogsResponse : public testing::TestWithParam<ResponseCase> {};
 
