@@ -77,21 +77,23 @@ void append_project_table_heading(std::string& text) {
 
 void append_project_row(std::string& text, std::string_view name, std::string_view status,
                         std::string_view type, std::string_view slug, text::TextForm form) {
+  // Reused from row to row, so a long table allocates them once.
+  thread_local std::string label_buffer;
+  // Printable ASCII whatever the slug held, so the same on a terminal.
+  const std::string_view label = address_label(slug, label_buffer);
   if (form == text::TextForm::as_sent) {
     append_line(text, name_cell(name), cell(status, status_width), cell(type, type_width),
-                address_before_slug, slug, address_after_slug);
+                address_before_slug, label, address_after_slug);
     return;
   }
-  // Reused from row to row, so a long table allocates them once.
-  thread_local std::string shown[4];
+  thread_local std::string shown[3];
   for (std::string& cell_text : shown) cell_text.clear();
   const std::size_t name_count = text::append_terminal_form(shown[0], name, name_limit);
   const std::size_t status_count = text::append_terminal_form(shown[1], status);
   const std::size_t type_count = text::append_terminal_form(shown[2], type);
-  text::append_terminal_form(shown[3], slug);
   auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
   append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
-              {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
+              {shown[2], padding(type_count, type_width)}, address_before_slug, label, address_after_slug);
 }
 
 std::string format_project_status(const Json& project, const Json& deployment, text::TextForm form) {
