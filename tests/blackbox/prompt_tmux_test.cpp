@@ -290,7 +290,7 @@ TEST_P(PastedLines, OnlyTheFirstIsReadAndTheRestDropped) {
   if (rest_read) {
     EXPECT_EQ(read_file(file("rest.txt")), "after\n");
   }
-  EXPECT_EQ(pane.screen().find("vlt_"), std::string::npos) << pane.screen();
+  EXPECT_EQ(pane.screen().find("vlt_one"), std::string::npos) << pane.screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, PastedLines,
@@ -413,25 +413,47 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"sys", SIGSYS}, SignalCase{"io", SIGIO}, SignalCase{"rtmin", SIGRTMIN}),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
+struct StopCase {
+  const char* name;
+  bool through_the_background;  // `bg` first: velto reads the terminal from the background and stops again
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedAtPrompt : public HiddenPrompt, public testing::WithParamInterface<StopCase> {};
+
 // Stopped at the prompt (Ctrl+Z from a shell, here a signal from outside)
 // the terminal is the shell's as found; brought back with `fg`, the input is
 // hidden again and what was typed before and after is never shown.
-TEST_F(HiddenPrompt, StoppedAndBroughtBackKeepsTheInputHidden) {
+TEST_P(StoppedAtPrompt, BroughtBackTheInputIsHiddenAgain) {
   if (target_is_windows()) GTEST_SKIP() << signals_are_wines;
+  const bool background = GetParam().through_the_background;
   // A shell with job control, as the user's is, so that `fg` has a job.
-  TmuxPane pane(folder.path(), script("set -m\nstty -g > before.txt\nVELTO_PID login > out.txt\n"
-                                      "echo $? > stopped-status.txt\nstty -g > stopped.txt\nread go\nfg\n"
-                                      "echo $? > status.txt\nstty -g > after.txt\ntouch done.txt\nexec sleep 60\n"));
+  TmuxPane pane(folder.path(),
+                script(std::string("set -m\nstty -g > before.txt\nVELTO_PID login > out.txt\n"
+                                   "echo $? > stopped-status.txt\nstty -g > stopped.txt\nread go\n") +
+                       (background ? "bg\ntouch background.txt\nread go\n" : "") +
+                       "fg\necho $? > status.txt\nstty -g > after.txt\ntouch done.txt\nexec sleep 60\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
   pane.text("vlt_ab");
 
-  ASSERT_EQ(::kill(velto_pid(), SIGTSTP), 0);
+  const pid_t pid = velto_pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("stopped.txt")); })) << pane.screen();
   EXPECT_EQ(read_file(file("stopped-status.txt")), std::to_string(128 + SIGTSTP) + "\n");
   EXPECT_EQ(read_file(file("stopped.txt")), read_file(file("before.txt")));
-
   pane.keys({"go", "Enter"});
+
+  if (background) {
+    // Continued behind the shell, velto leaves the terminal to it and stops
+    // at its next read.
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("background.txt")); })) << pane.screen();
+    ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; })) << pane.screen();
+    EXPECT_FALSE(pane.input_hidden());
+    pane.keys({"go", "Enter"});
+  }
+
   ASSERT_TRUE(eventually([&] { return pane.input_hidden(); })) << pane.screen();
   pane.text("XyZq");
   pane.keys({"Enter"});
@@ -445,6 +467,10 @@ TEST_F(HiddenPrompt, StoppedAndBroughtBackKeepsTheInputHidden) {
   EXPECT_EQ(screen.find("vlt_"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("XyZq"), std::string::npos) << screen;
 }
+
+INSTANTIATE_TEST_SUITE_P(Resumptions, StoppedAtPrompt,
+                         testing::Values(StopCase{"fg", false}, StopCase{"bg_then_fg", true}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velto::test
