@@ -82,11 +82,17 @@ void give_modes_back() {
   held.hidden_now = 0;
 }
 
-// Ends the process as `number` would have, once the terminal is as found.
-// What was typed at the prompt is the token's: it does not go to the shell.
-void end_after_restoring(int number) {
+// The terminal as found, for the process that is ending or stopping. What
+// was typed at the prompt and not yet read is the token's: it does not go
+// to the shell.
+void give_terminal_back() {
   if (held.hidden_now != 0) ::tcflush(held.fd, TCIFLUSH);
   give_modes_back();
+}
+
+// Ends the process as `number` would have, once the terminal is as found.
+void end_after_restoring(int number) {
+  give_terminal_back();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigaction(number, &default_action, nullptr);
@@ -124,7 +130,7 @@ void take_over(int number, void (*handler)(int)) {
 // Stops the process as `number` would have, the terminal as found meanwhile.
 void on_stopping_signal(int number) {
   const int saved_errno = errno;
-  give_modes_back();
+  give_terminal_back();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   ::sigaction(number, &default_action, nullptr);
