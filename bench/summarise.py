@@ -7,6 +7,13 @@ ratios against each row's floor, and PASS or FAIL against its limit.
   bench/summarise.py RAW --latest-run README --command TEXT --commit TEXT [--micro FILE]
       writes the table, and the microbenchmarks' output, between README's
       two marker lines, and prints nothing
+  --every-row
+      refuses RAW unless it holds every row of a full run (FULL_RUN_ROWS),
+      once each and in that order, so that a step that went missing never
+      passes for a shorter table
+  --measured-only
+      judges nothing: the table shows no limits and no verdicts (a quick run,
+      whose few runs prove only that each row can be measured)
 
 RAW holds one JSON object a line, a row each, in the table's order. Every
 object has "kind" and "measure"; bench/run adds "load", the 1-minute load
@@ -45,6 +52,29 @@ END_MARKER = "<!-- end of the latest run -->"
 BUSY_LOAD = 1.5
 # Far beyond any real export, so that a stray file is refused, not read.
 MAX_FILE_BYTES = 64 * 1024 * 1024
+
+
+# The rows of a full run of bench/run, in its order.
+FULL_RUN_ROWS = (
+    "terminal: projects 100000",
+    "start: --version", "start: --help", "start: usage error", "start: logout",
+    "net: whoami", "net: projects", "net: status", "net: logs --lines 1000", "net: env list",
+    "net: whoami https", "net: whoami https CPU",
+    *(row for count in (10000, 100000) for row in (
+        f"list: projects {count}", f"list: max RSS {count}", f"list: RSS over 8 projects {count}",
+        f"list: RSS over curl's {count}")),
+    *(f"resolve: {command} {count}" for count in (10000, 100000)
+      for command in ("status", "logs --lines 1000", "env list", "deploy --no-wait")),
+    *(f"resolve: RSS {command} 100000 over 8" for command in ("status", "logs --lines 1000", "env list",
+                                                              "deploy --no-wait")),
+    "resolve: RSS --version (reference)",
+    "list: projects 10000 at 1 Gbit/s", "list: projects 100000 at 1 Gbit/s",
+    *(f"resolve: {command} 100000 at 1 Gbit/s" for command in ("status", "logs --lines 1000", "env list",
+                                                               "deploy --no-wait")),
+    "list: projects 100000 (sim)",
+    "poll: logs --follow RSS", "poll: logs --follow CPU while idle",
+    "poll: deploy wait RSS", "poll: deploy wait CPU while idle",
+)
 
 
 class BadInput(Exception):
@@ -251,6 +281,24 @@ def table_rows(records, folder):
     return rows
 
 
+def check_every_row(rows):
+    measured = [row[0] for row in rows]
+    if measured == list(FULL_RUN_ROWS):
+        return
+    missing = [row for row in FULL_RUN_ROWS if row not in measured]
+    unknown = [row for row in measured if row not in FULL_RUN_ROWS]
+    if missing:
+        raise BadInput(f"not measured: {', '.join(missing)}")
+    if unknown:
+        raise BadInput(f"rows no full run has: {', '.join(unknown)}")
+    raise BadInput("every row is there, but not once each in the order of a full run")
+
+
+def without_verdicts(rows):
+    """The table of a quick run: its figures, no limits and no verdicts."""
+    return [(*row[:4], "-", "-", row[6]) for row in rows]
+
+
 def format_table(rows):
     """Columns two spaces apart, each as wide as its widest cell; the last
     one not padded."""
@@ -316,11 +364,19 @@ def main(arguments):
     parser.add_argument("--command", default="bench/run")
     parser.add_argument("--commit", default="unknown")
     parser.add_argument("--micro", metavar="FILE")
+    parser.add_argument("--every-row", action="store_true")
+    parser.add_argument("--measured-only", action="store_true")
     options = parser.parse_args(arguments)
+    if options.measured_only and options.latest_run is not None:
+        parser.error("a run judged by nothing is no latest run")
     try:
         raw = pathlib.Path(options.raw)
         records = read_records(raw)
         rows = table_rows(records, raw.parent)
+        if options.every_row:
+            check_every_row(rows)
+        if options.measured_only:
+            rows = without_verdicts(rows)
         if options.latest_run is None:
             sys.stdout.write(summary(rows))
             return 0

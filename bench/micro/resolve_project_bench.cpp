@@ -1,6 +1,6 @@
-// Resolution over a long list as it arrives: ids compared as they come,
-// ASCII slugs and names in place, and the rest waiting for the Unicode
-// library. The wanted project is the last, so the whole list is read.
+// Resolution over a long list shaped like a real account's, as it arrives:
+// ids compared as they come, ASCII slugs and names in place, and the rest
+// lower-cased only when they may still match. The whole list is read.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,17 +39,16 @@ BENCHMARK(resolve_by_id)->Unit(benchmark::kMillisecond);
 void resolve_by_slug_in_capitals(benchmark::State& state) { resolve(state, "LOAD-TEST-100000"); }
 BENCHMARK(resolve_by_slug_in_capitals)->Unit(benchmark::kMillisecond);
 
-// Every name before it is lower-cased, most of them through the library.
+// Every name before it that may still match is lower-cased.
 void resolve_by_accented_name(benchmark::State& state) {
-  std::string name = project_name(project_count - 1);  // "テスト 100000"
-  resolve(state, name);
+  resolve(state, last_name_with(long_list_body(), 0xC0, 0x24F));  // accented Latin
 }
 BENCHMARK(resolve_by_accented_name)->Unit(benchmark::kMillisecond);
 
 void resolve_by_greek_name_in_capitals(benchmark::State& state) {
-  // "ΔΟΚΙΜΉ 099999": the final capital sigma rule does not apply, but the
-  // conversion runs over every candidate.
-  resolve(state, "\u0394\u039f\u039a\u0399\u039c\u0389 099999");
+  // A name without a final sigma, which the capitals would not give back:
+  // the conversion runs over every candidate.
+  resolve(state, greek_in_capitals(last_name_with(long_list_body(), 0x370, 0x3FF, 0x3C2, 0x3C2)));
 }
 BENCHMARK(resolve_by_greek_name_in_capitals)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,8 @@
 
 #include "api/debug_trace.h"
 #include "api/json_tree.h"
+#include "http/http_request.h"
+#include "platform/debug_line.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"
 #include "platform/output.h"
@@ -26,7 +28,7 @@ namespace {
 
 constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
-std::string error_message(const platform::HttpResponse& response) {
+std::string error_message(const http::HttpResponse& response) {
   Json body = parse_json_document(response.body_complete ? response.body : std::string_view());
   const Json* error = find_member(body, "error");
   std::string message = error != nullptr && error->is_string()
@@ -35,11 +37,42 @@ std::string error_message(const platform::HttpResponse& response) {
   return message + " (HTTP " + std::to_string(response.status) + ")";
 }
 
+// Plain http outside this machine is refused before anything is sent: the
+// user is told why, where the usual message would send them to check their
+// connection.
+std::string failure_message(const http::HttpFailure& failure) {
+  std::string address = "'" + platform::shown(failure.address, platform::Stream::standard_error) + "'";
+  switch (failure.kind) {
+    case http::HttpFailureKind::plain_http:
+      return "the API address " + address +
+             " uses plain http, which would send your token unencrypted. Use an https address.";
+    case http::HttpFailureKind::plain_http_redirect:
+      return "the API redirected to " + address +
+             ", which uses plain http and would send your request unencrypted. Use an https address.";
+    default:
+      return std::string(unreachable_message);
+  }
+}
+
 // The trace goes to standard error, and a redirect's URL or a failure's
 // cause may carry the server's text.
 text::TextForm trace_form() { return platform::text_form(platform::Stream::standard_error); }
 
 std::string traced_cause(std::string_view cause) { return cause_line(cause, trace_form()); }
+
+std::string traced_cause(const http::HttpFailure& failure) {
+  std::string lines = traced_cause(failure.detail);
+  if (!failure.unknown_issuer.empty()) lines += issuer_line(failure.unknown_issuer, trace_form());
+  return lines;
+}
+
+// Said once a run, before its first request: the reason why another program
+// that honours these variables reaches the service when velto does not.
+void trace_proxy_variables() {
+  static bool said = false;
+  if (std::exchange(said, true)) return;
+  platform::write_stderr(proxy_line(proxy_variables_set()));
+}
 
 // Sends one request and ends the run on every failure, so that what comes
 // back is a response below 400, whose body went to `sink` as it arrived;
@@ -52,7 +85,7 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
               const std::function<void()>& undo_refusal = {}) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
-  platform::HttpRequest request;
+  http::HttpRequest request;
   request.method = std::string(method);
   request.url = settings.api_base + std::string(path);
   request.headers.push_back({"Authorization", "Bearer " + settings.token});
@@ -64,7 +97,8 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   }
   request.streamed_body = kept;
 
-  const bool tracing = debug_trace_requested();
+  const bool tracing = platform::debug_requested();
+  if (tracing) trace_proxy_variables();
   ExchangeRecord record{method, request.url};
   if (tracing) {
     request.body_sink = [&record, &sink](std::string_view piece) {
@@ -74,9 +108,12 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   } else {
     request.body_sink = std::move(sink);
   }
+  // An answer may take up to the time limit to come: what was already
+  // written goes to its reader before the program waits for it.
+  platform::flush_stdout();
   const auto started = std::chrono::steady_clock::now();
-  platform::HttpOutcome outcome = platform::send_http_request(request);
-  auto* response = std::get_if<platform::HttpResponse>(&outcome);
+  http::HttpOutcome outcome = http::send_http_request(request);
+  auto* response = std::get_if<http::HttpResponse>(&outcome);
   const bool answered = response != nullptr && response->status < 400 && response->body_complete &&
                         !response->body_too_large;
   const bool is_json = answered && finish();
@@ -85,11 +122,11 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
     record.not_json = answered && !is_json && record.streamed_bytes > 0;
     platform::write_stderr(trace_lines(record, outcome, trace_form()));
   }
-  if (const auto* failure = std::get_if<platform::HttpFailure>(&outcome)) {
-    if (failure->kind == platform::HttpFailureKind::library_unavailable) {
+  if (const auto* failure = std::get_if<http::HttpFailure>(&outcome)) {
+    if (failure->kind == http::HttpFailureKind::library_unavailable) {
       platform::failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    platform::failure_exit(unreachable_message, tracing ? traced_cause(failure->detail) : std::string());
+    platform::failure_exit(failure_message(*failure), tracing ? traced_cause(*failure) : std::string());
   }
 
   if (response->status == 401) {

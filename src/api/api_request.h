@@ -22,7 +22,7 @@ inline constexpr std::string_view unsendable_token_message =
 // the whole body is not JSON). Every failure ends the run with its message:
 // a body that broke off as unreachable, one larger than
 // platform::max_held_body_bytes as too large. A redirect is followed as
-// platform::send_http_request says.
+// http::send_http_request says.
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 

@@ -4,12 +4,15 @@ namespace velto::cli {
 
 ArgumentSpec help_flag() {
   return {.id = "help", .kind = ArgumentKind::help, .short_name = U'h', .long_name = "help",
-          .help = "Print help"};
+          .help = "Print help",
+          .manual = "Shows the help page of this command on standard output, even when required arguments "
+                    "are missing; nothing is sent."};
 }
 
 ArgumentSpec version_flag() {
   return {.id = "version", .kind = ArgumentKind::version, .short_name = U'V',
-          .long_name = "version", .help = "Print version"};
+          .long_name = "version", .help = "Print version",
+          .manual = "The program's name and version, on standard output."};
 }
 
 CommandSpec help_command() {
@@ -20,7 +23,9 @@ CommandSpec help_command() {
                          .placeholder = "COMMAND",
                          .value_type = ValueType::text,
                          .count = Count::zero_or_more,
-                         .help = "Print help for the subcommand(s)"}},
+                         .help = "Print help for the subcommand(s)",
+                         .manual = "Name the commands whose page to show, as in velto help env set; "
+                                   "with none, the page of this level."}},
           .is_help = true};
 }
 

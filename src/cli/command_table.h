@@ -34,17 +34,21 @@ struct ArgumentSpec {
   Count count = Count::none;
   std::string_view default_value{};  // empty: none
   std::string_view help{};           // empty: listed without a description
+  // What the manual page says of it after the help text, which the help
+  // page keeps short: what it is and does, in whole sentences.
+  std::string_view manual{};
   Requirement requirement = Requirement::optional;
 };
 
 // A positional argument that must be given, once or (`count`) more times.
 constexpr ArgumentSpec required_positional(std::string_view id, std::string_view placeholder,
-                                           Count count = Count::one) {
+                                           std::string_view manual, Count count = Count::one) {
   return {.id = id,
           .kind = ArgumentKind::positional,
           .placeholder = placeholder,
           .value_type = ValueType::text,
           .count = count,
+          .manual = manual,
           .requirement = Requirement::required};
 }
 

@@ -34,7 +34,8 @@ void deploy(const cli::ParsedCommand& command) {
     DeploymentPoll poll =
         observe_deployment(api_request(settings, "GET", record_path), last_shown, address, forms);
     platform::write_stdout(poll.out);
-    // Someone watching through a pipe sees each state as it comes.
+    // The final state reaches its reader before the failure report, which
+    // goes unbuffered to standard error.
     platform::flush_stdout();
     platform::end_if_reader_gone();
     switch (poll.outcome) {

@@ -44,16 +44,18 @@ void login(const cli::ParsedCommand& command) {
   const Config before = load_config();
   Config config = before;
   config.token = token;
-  save_config(config);
+  const SavedConfig saved = save_config(config);
 
   // Built only now, from the file as saved: VELTO_TOKEN and VELTO_API still win.
   ConnectionSettings settings = connection_settings();
   // A refused new token must not cost the user a working one; offline or on
   // another error the new token stays, so signing in without a network works.
+  // Only this run's own write is undone: a login or logout that another run
+  // made meanwhile stays.
   Json account = environment_token()
                      ? api_request(settings, "GET", "/cli/whoami")
                      : api_request_undoing_refusal(settings, "GET", "/cli/whoami",
-                                                   [&before] { save_config(before); });
+                                                   [&saved, &before] { restore_config(saved, before); });
   platform::write_stdout("Signed in as " + account_line(account));
 }
 

@@ -32,6 +32,9 @@ LogResponse request_log_response(const ConnectionSettings& settings, const std::
 cli::ArgumentSpec lines_option() {
   static const std::string help = "Number of lines (" + std::to_string(fewest_log_lines) + " to " +
                                   std::to_string(most_log_lines) + ")";
+  static const std::string manual = "How many of the newest lines to ask for: a smaller number asks for " +
+                                    std::to_string(fewest_log_lines) + ", a larger one for " +
+                                    std::to_string(most_log_lines) + ".";
   return {.id = "lines",
           .kind = cli::ArgumentKind::option,
           .short_name = U'l',
@@ -40,7 +43,8 @@ cli::ArgumentSpec lines_option() {
           .value_type = cli::ValueType::unsigned32,
           .count = cli::Count::one,
           .default_value = "100",
-          .help = help};
+          .help = help,
+          .manual = manual};
 }
 
 void logs(const cli::ParsedCommand& command) {
@@ -55,7 +59,6 @@ void logs(const cli::ParsedCommand& command) {
   while (true) {
     show_log_response(request_log_response(settings, path), mode, last, platform::write_stdout, form);
     if (mode == LogMode::once) return;
-    platform::flush_stdout();
     platform::end_if_reader_gone();
     platform::sleep_seconds(poll_interval_seconds);
   }

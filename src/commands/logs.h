@@ -12,7 +12,10 @@ inline constexpr cli::ArgumentSpec follow_flag{.id = "follow",
                                                .kind = cli::ArgumentKind::flag,
                                                .short_name = U'f',
                                                .long_name = "follow",
-                                               .help = "Keep watching for new lines"};
+                                               .help = "Keep watching for new lines",
+                                               .manual = "velto asks for the log again every 3 seconds and "
+                                                         "prints only the lines it has not shown, until you "
+                                                         "interrupt it (Ctrl-C) or a request fails."};
 
 void logs(const cli::ParsedCommand& command);
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,7 +54,13 @@ class ConfigReader {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+  bool parse_error(std::size_t position, const std::string&, const Json::exception&) {
+    stopped_at_ = position;
+    return false;
+  }
+
+  // The reader's count of bytes read when it found the text not JSON.
+  std::optional<std::size_t> stopped_at() const { return stopped_at_; }
 
   Config take_config() { return std::move(config_); }
 
@@ -102,27 +109,48 @@ class ConfigReader {
   Field pending_ = Field::other;
   bool seen_api_ = false;
   bool seen_token_ = false;
+  std::optional<std::size_t> stopped_at_;
 };
+
+// "line 2, column 7" (in bytes, from 1) of the last of the first `read` bytes.
+std::string place_of(std::string_view content, std::size_t read) {
+  const std::size_t at = std::min(read == 0 ? 0 : read - 1, content.size());
+  const std::string_view before = content.substr(0, at);
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t line_start = before.rfind('\n');
+  const std::size_t column = at - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 }  // namespace
 
-Config parse_config(std::string_view content) {
+ConfigReading read_config(std::string_view content) {
   // The JSON reader would silently skip a byte-order mark, and it takes a NUL
   // byte for the end of the input, hiding whatever follows. Neither may stand
   // in a JSON text (a NUL only escaped, inside a string).
-  if (content.starts_with("\xEF\xBB\xBF") || content.find('\0') != std::string_view::npos) return {};
-  if (!text::is_valid_utf8(content)) return {};
+  if (content.starts_with("\xEF\xBB\xBF")) return {{}, "it starts with a byte-order mark"};
+  if (std::size_t nul = content.find('\0'); nul != std::string_view::npos) {
+    return {{}, "it holds a NUL byte at " + place_of(content, nul + 1)};
+  }
+  if (!text::is_valid_utf8(content)) return {{}, "it is not UTF-8"};
   ConfigReader reader;
   try {
     // Strict: the whole text must be one value; no comments. The reader
     // rejects unpaired surrogate escapes ("\ud800") in any string.
     const bool valid = Json::sax_parse(content.begin(), content.end(), &reader,
                                        Json::input_format_t::json, true, false);
-    if (!valid) return {};
+    if (!valid) {
+      if (std::optional<std::size_t> read = reader.stopped_at()) {
+        return {{}, "it is not valid JSON at " + place_of(content, *read)};
+      }
+      return {{}, "it is JSON, but not the record velto keeps there"};
+    }
   } catch (const Json::exception&) {
-    return {};
+    return {{}, "it is not valid JSON"};
   }
-  return reader.take_config();
+  return {reader.take_config(), std::nullopt};
 }
+
+Config parse_config(std::string_view content) { return read_config(content).config; }
 
 }  // namespace velto

@@ -21,7 +21,7 @@ bool is_sendable_header_text(std::string_view text) {
   return true;
 }
 
-bool is_sendable(const platform::HttpHeader& header) {
+bool is_sendable(const HttpHeader& header) {
   return !header.name.empty() && header.name.find(':') == std::string::npos &&
          header.name.find_first_of(" \t") == std::string::npos && is_sendable_header_text(header.name) &&
          is_sendable_header_text(header.value);
@@ -37,16 +37,9 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-bool is_https(std::string_view url) { return starts_with_ignoring_case(url, "https://"); }
-
-bool is_absolute_http_url(std::string_view url) {
-  return (starts_with_ignoring_case(url, "http://") || is_https(url)) &&
-         url.find('\0') == std::string_view::npos;
-}
-
-bool is_sendable(const platform::HttpRequest& request) {
-  if (!is_absolute_http_url(request.url) || !is_method(request.method)) return false;
-  for (const platform::HttpHeader& header : request.headers) {
+bool is_sendable(const HttpRequest& request) {
+  if (!is_method(request.method)) return false;
+  for (const HttpHeader& header : request.headers) {
     if (!is_sendable(header)) return false;
   }
   return true;

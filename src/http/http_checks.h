@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/http.h"
+#include "http/http_request.h"
 
 namespace velto::http {
 
@@ -10,14 +10,8 @@ namespace velto::http {
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 
-bool is_https(std::string_view url);
-
-// Only an absolute http(s) URL is ever requested: no scheme is guessed for
-// "host/path", and no other scheme (file, ftp, ...) is read.
-bool is_absolute_http_url(std::string_view url);
-
-// The URL, the method and every header can be sent as they are: a header
-// holding a control character is never sent.
-bool is_sendable(const platform::HttpRequest& request);
+// The method and every header can be sent as they are: a header holding a
+// control character is never sent. The URL is read_url's to judge.
+bool is_sendable(const HttpRequest& request);
 
 }  // namespace velto::http

@@ -1,7 +1,6 @@
 #include "http/redirect.h"
 
 #include "http/http_checks.h"
-#include "text/lower_case.h"
 
 namespace velto::http {
 
@@ -27,40 +26,6 @@ bool has_scheme(std::string_view location) {
 
 }  // namespace
 
-std::optional<Origin> origin_of(std::string_view url) {
-  Origin origin;
-  if (is_https(url)) {
-    origin = {"https", {}, 443};
-  } else if (starts_with_ignoring_case(url, "http://")) {
-    origin = {"http", {}, 80};
-  } else {
-    return std::nullopt;
-  }
-  std::size_t start = origin.scheme.size() + 3;
-  std::string_view authority = url.substr(start, authority_end(url, start) - start);
-  if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  std::string_view host = authority;
-  std::size_t colon = authority.rfind(':');
-  std::size_t bracket = authority.rfind(']');
-  if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
-    host = authority.substr(0, colon);
-    std::string_view digits = authority.substr(colon + 1);
-    if (!digits.empty()) {
-      unsigned port = 0;
-      for (char c : digits) {
-        if (c < '0' || c > '9' || port > 65535) return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - '0');
-      }
-      if (port == 0 || port > 65535) return std::nullopt;
-      origin.port = port;
-    }
-  }
-  if (host.empty()) return std::nullopt;
-  origin.host.reserve(host.size());
-  for (char c : host) origin.host += text::ascii_lower(c);
-  return origin;
-}
-
 std::string resolve_location(std::string_view base, std::string_view location) {
   location = location.substr(0, location.find('#'));
   if (has_scheme(location)) return std::string(location);
@@ -85,11 +50,7 @@ std::string redirected_method(long status, const std::string& method) {
   return method;
 }
 
-bool is_redirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool header_goes_along(const platform::HttpHeader& header, bool to_first_origin, bool with_body) {
+bool header_goes_along(const HttpHeader& header, bool to_first_origin, bool with_body) {
   auto is = [&header](std::string_view name) {
     return header.name.size() == name.size() && starts_with_ignoring_case(header.name, name);
   };
@@ -97,13 +58,27 @@ bool header_goes_along(const platform::HttpHeader& header, bool to_first_origin,
   return with_body || !is("content-type");
 }
 
-std::optional<std::string> redirect_refusal(const platform::HttpRequest& request, std::string_view next) {
-  std::optional<Origin> first = origin_of(request.url);
-  std::optional<Origin> origin = origin_of(next);
-  if (!first || !origin || !is_absolute_http_url(next)) return "a redirect to a refused scheme";
-  if (first->scheme == "https" && origin->scheme != "https") return "a redirect from https to http";
-  if (request.body && *origin != *first) return "a redirect of a request with a body to another origin";
-  return std::nullopt;
+std::variant<Url, RedirectRefusal> redirect_target(const Url& first, Carrying carrying, std::string_view next) {
+  std::variant<Url, UrlRefusal> read = read_url(next);
+  if (const auto* refusal = std::get_if<UrlRefusal>(&read)) {
+    if (!has_scheme(next) || starts_with_ignoring_case(next, "http://") || starts_with_ignoring_case(next, "https://")) {
+      return RedirectRefusal{HttpFailureKind::no_response, "a redirect to an address that is refused: " + *refusal, {}};
+    }
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect to a refused scheme", {}};
+  }
+  const Url& url = std::get<Url>(read);
+  if (first.scheme == "https" && url.scheme != "https") {
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect from https to http", {}};
+  }
+  if (carrying == Carrying::body && !same_origin(url, first)) {
+    return RedirectRefusal{HttpFailureKind::no_response, "a redirect of a request with a body to another origin", {}};
+  }
+  if (!may_carry_token(url)) {
+    return RedirectRefusal{HttpFailureKind::plain_http_redirect,
+                           "a redirect to plain http outside this machine, which would go unencrypted",
+                           origin_text(url)};
+  }
+  return url;
 }
 
 }  // namespace velto::http

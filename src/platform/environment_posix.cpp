@@ -10,4 +10,6 @@ std::optional<std::string> environment_variable(const char* name) {
   return std::string(value);
 }
 
+bool environment_names_ignore_case() { return false; }
+
 }  // namespace velto::platform

@@ -32,4 +32,6 @@ std::optional<std::string> environment_variable(const char* name) {
   return text::utf8_from_utf16(value);
 }
 
+bool environment_names_ignore_case() { return true; }
+
 }  // namespace velto::platform

@@ -9,4 +9,11 @@ Exposure exposure_of(unsigned owner, unsigned mode, unsigned me) {
   return Exposure::none;
 }
 
+Exposure way_exposure_of(unsigned owner, unsigned mode, unsigned me, unsigned entry_owner) {
+  constexpr unsigned sticky = 01000;
+  const Exposure exposure = exposure_of(owner, mode, me);
+  if (exposure == Exposure::writable_by_others && (mode & sticky) != 0 && entry_owner == me) return Exposure::none;
+  return exposure;
+}
+
 }  // namespace velto::platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 
 namespace velto::platform {
 
@@ -13,16 +12,16 @@ enum class Exposure { none, other_owner, writable_by_others };
 // Root's own count as safe: the system's folders are root's.
 Exposure exposure_of(unsigned owner, unsigned mode, unsigned me);
 
+// For a folder on the way to the file's own, whose next entry on the way is
+// owned by `entry_owner`: as exposure_of, except that in a sticky folder
+// (such as /tmp) nobody else may rename or remove an entry of the user's own,
+// so others' write right there changes nothing for it.
+Exposure way_exposure_of(unsigned owner, unsigned mode, unsigned me, unsigned entry_owner);
+
 struct ExposedPath {
   enum class Kind { folder, file } kind;
   std::filesystem::path path;
   Exposure exposure;
 };
-
-// The first of these that another user could change: the folder that holds
-// `path`, and when `path` is a link, the folder of the file it leads to, then
-// that file itself when it is a regular file. Nothing on Windows, where the
-// profile folder's access list is left to the system.
-std::optional<ExposedPath> find_exposure(const std::filesystem::path& path);
 
 }  // namespace velto::platform

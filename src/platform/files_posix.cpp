@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,12 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <system_error>
 #include <variant>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/text_form.h"
 
 namespace velto::platform {
 
@@ -20,37 +22,10 @@ namespace {
 
 WriteError os_error(int code) { return {code, std::strerror(code)}; }
 
-// Every folder on the way is attempted; a failure stays silent because the
-// file creation that follows reports it.
-void create_folders(const std::filesystem::path& folder) {
-  constexpr mode_t mode = 0700;
-  // Usually the folder is there already: one call finds out.
-  if (folder.empty() || ::mkdir(folder.c_str(), mode) == 0 || errno != ENOENT) return;
-  std::filesystem::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
-    ::mkdir(partial.c_str(), mode);
-  }
-}
+std::string temporary_prefix(const FilePlace& place) { return place.name + ".tmp-"; }
 
-// A user who keeps the file as a link to elsewhere keeps the link: the file
-// it points to is the one replaced.
-std::filesystem::path resolve_link(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target;
-}
-
-bool leads_elsewhere_than_a_file(const std::filesystem::path& target) {
-  struct stat info {};
-  return ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-std::string temporary_prefix(const std::filesystem::path& path) { return path.filename().string() + ".tmp-"; }
-
-// A file being written, locked for as long as its writer lives; `name` is
-// empty while it has none.
+// A file being written, locked for as long as its writer lives; `name` (in
+// the place's folder) is empty while it has none.
 struct Temporary {
   int fd = -1;
   std::string name;
@@ -75,13 +50,28 @@ bool names_the_file(int folder, const char* name, int fd) {
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+FileIdentity identity_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The place's folder opened for what its path-only handle cannot do: list
+// it, flush it.
+int open_for_reading(const FilePlace& place) {
+  return ::openat(place.folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // Temporary files of velto's own naming whose writer was killed: a living
 // writer holds its file's lock, so only a file whose lock is free goes.
-void remove_stale_temporaries(const std::filesystem::path& path) {
-  const std::string prefix = temporary_prefix(path);
-  DIR* folder = ::opendir(folder_of(path).c_str());
-  if (folder == nullptr) return;
-  const int folder_fd = ::dirfd(folder);
+void remove_stale_temporaries(const FilePlace& place) {
+  const std::string prefix = temporary_prefix(place);
+  const int listed = open_for_reading(place);
+  if (listed < 0) return;
+  DIR* folder = ::fdopendir(listed);
+  if (folder == nullptr) {
+    ::close(listed);
+    return;
+  }
+  const int folder_fd = place.folder.fd();
   while (const dirent* entry = ::readdir(folder)) {
     if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
     const int fd = ::openat(folder_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -107,25 +97,18 @@ std::string random_suffix() {
 // A file with a name of velto's own temporary naming, locked before anything
 // is written to it. Should another save's clean-up have taken the name in the
 // moment before the lock, a fresh one is made.
-std::variant<Temporary, WriteError> create_named_temporary(const std::filesystem::path& path) {
-  const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return os_error(errno);
+std::variant<Temporary, WriteError> create_named_temporary(const FilePlace& place) {
+  const int folder = place.folder.fd();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = temporary_prefix(path) + random_suffix();
+    std::string name = temporary_prefix(place) + random_suffix();
     const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      const int error = errno;
-      ::close(folder);
-      return os_error(error);
+      return os_error(errno);
     }
-    if (try_lock(fd) != Lock::busy && names_the_file(folder, name.c_str(), fd)) {
-      ::close(folder);
-      return Temporary{fd, (folder_of(path) / name).string()};
-    }
+    if (try_lock(fd) != Lock::busy && names_the_file(folder, name.c_str(), fd)) return Temporary{fd, std::move(name)};
     ::close(fd);
   }
-  ::close(folder);
   return WriteError{0, "no temporary file could be made"};
 }
 
@@ -150,8 +133,8 @@ std::optional<WriteError> sync_file(int fd) {
 }
 
 // Makes the rename itself survive a power cut; best effort.
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(const FilePlace& place) {
+  const int fd = open_for_reading(place);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -159,11 +142,11 @@ void sync_folder(const std::filesystem::path& folder) {
 
 // Links a complete unnamed file under a temporary name, from which it is
 // renamed over the old file (a link cannot replace a file).
-bool give_name(Temporary& temporary, const std::filesystem::path& path) {
+bool give_name(Temporary& temporary, const FilePlace& place) {
   const std::string open_file = "/proc/self/fd/" + std::to_string(temporary.fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = (folder_of(path) / (temporary_prefix(path) + random_suffix())).string();
-    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    std::string name = temporary_prefix(place) + random_suffix();
+    if (::linkat(AT_FDCWD, open_file.c_str(), place.folder.fd(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temporary.name = std::move(name);
       return true;
     }
@@ -177,27 +160,26 @@ std::optional<WriteError> write_and_sync(int fd, std::string_view content) {
   return sync_file(fd);
 }
 
-// The content on disk in a temporary file beside `path`, still open and
-// locked. On Linux the file has no name until it is complete, so a writer
-// killed before then leaves nothing behind; where the file system has no
-// such files (or /proc is missing to name one), it is a named file from the
-// start.
-std::variant<Temporary, WriteError> complete_temporary(const std::filesystem::path& path,
-                                                       std::string_view content) {
+// The content on disk in a temporary file beside the place's file, still
+// open and locked. On Linux the file has no name until it is complete, so a
+// writer killed before then leaves nothing behind; where the file system has
+// no such files (or /proc is missing to name one), it is a named file from
+// the start.
+std::variant<Temporary, WriteError> complete_temporary(const FilePlace& place, std::string_view content) {
 #ifdef O_TMPFILE
-  Temporary unnamed{::open(folder_of(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), {}};
+  Temporary unnamed{::openat(place.folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), {}};
   if (unnamed.fd >= 0) {
     try_lock(unnamed.fd);  // nobody else can reach it before it has a name
     std::optional<WriteError> error = write_and_sync(unnamed.fd, content);
-    if (!error && give_name(unnamed, path)) return unnamed;
+    if (!error && give_name(unnamed, place)) return unnamed;
     ::close(unnamed.fd);
     if (error) return *error;
   }
 #endif
-  std::variant<Temporary, WriteError> created = create_named_temporary(path);
+  std::variant<Temporary, WriteError> created = create_named_temporary(place);
   if (auto* named = std::get_if<Temporary>(&created)) {
     if (auto error = write_and_sync(named->fd, content)) {
-      ::unlink(named->name.c_str());
+      ::unlinkat(place.folder.fd(), named->name.c_str(), 0);
       ::close(named->fd);
       return *error;
     }
@@ -205,74 +187,104 @@ std::variant<Temporary, WriteError> complete_temporary(const std::filesystem::pa
   return created;
 }
 
-}  // namespace
-
-std::filesystem::path user_config_folder() {
-  // A relative XDG_CONFIG_HOME is to be ignored, not resolved.
-  const std::optional<std::string> xdg = environment_variable("XDG_CONFIG_HOME");
-  if (xdg && !xdg->empty() && xdg->front() == '/') return *xdg;
-  const std::optional<std::string> home = environment_variable("HOME");
-  if (home && !home->empty()) return std::filesystem::path(*home) / ".config";
-  return ".";
+// The home folder in the user database, when it names an absolute one.
+std::optional<std::filesystem::path> database_home() {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < (1u << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') return std::nullopt;
+  return std::filesystem::path(found->pw_dir);
 }
 
-// The folder is found from the environment alone.
+}  // namespace
+
+std::optional<std::filesystem::path> user_config_folder() {
+  // A relative XDG_CONFIG_HOME is to be ignored, not resolved; so is a
+  // relative HOME, which would put the token wherever the run started.
+  const std::optional<std::string> xdg = environment_variable("XDG_CONFIG_HOME");
+  if (xdg && !xdg->empty() && xdg->front() == '/') return std::filesystem::path(*xdg);
+  const std::optional<std::string> home = environment_variable("HOME");
+  if (home && !home->empty() && home->front() == '/') return std::filesystem::path(*home) / ".config";
+  if (std::optional<std::filesystem::path> from_database = database_home()) return *from_database / ".config";
+  return std::nullopt;
+}
+
+// The folder is found from the environment and the user database alone.
 std::optional<std::string> config_folder_unavailable() { return std::nullopt; }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes) {
-  // Not blocking: opening a FIFO would otherwise wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
-    ::close(fd);
-    return std::nullopt;
+FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
+  FileRead read;
+  // Not blocking: opening a FIFO would otherwise wait for a writer. A link
+  // put there since the place was opened is not followed.
+  const int fd = ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // A link put there since is no regular file either.
+    read.unread = errno == ENOENT ? FileRead::Unread::missing
+                  : errno == ELOOP ? FileRead::Unread::not_regular
+                                   : FileRead::Unread::unreadable;
+    return read;
   }
+  auto unread = [&read, fd](FileRead::Unread why) {
+    ::close(fd);
+    read.unread = why;
+    return read;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return unread(FileRead::Unread::unreadable);
+  if (!S_ISREG(info.st_mode)) return unread(FileRead::Unread::not_regular);
+  read.identity = identity_of(info);
+  read.exposure = exposure_of(info.st_uid, info.st_mode, ::geteuid());
+  if (read.exposure != Exposure::none) return unread(FileRead::Unread::none);
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return unread(FileRead::Unread::too_large);
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
+      return unread(FileRead::Unread::unreadable);
     }
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
     // A file that grows while it is read is held to the same limit.
-    if (content.size() > max_bytes) {
-      ::close(fd);
-      return std::nullopt;
-    }
+    if (content.size() > max_bytes) return unread(FileRead::Unread::too_large);
   }
   ::close(fd);
-  return content;
+  read.content = std::move(content);
+  return read;
 }
 
-std::optional<WriteError> replace_file(const std::filesystem::path& requested_path,
-                                       std::string_view content) {
-  const std::filesystem::path path = resolve_link(requested_path);
-  if (path != requested_path && leads_elsewhere_than_a_file(path)) {
-    return WriteError{0, "'" + requested_path.string() + "' is a link to something other than a regular file"};
+std::variant<FileIdentity, WriteError> replace_file(const FilePlace& place, std::string_view content) {
+  // A user who keeps the file as a link to elsewhere keeps the link: the
+  // file it leads to is replaced, but never a device or a folder.
+  struct stat existing {};
+  if (place.link_to_file && ::fstatat(place.folder.fd(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(existing.st_mode)) {
+    return WriteError{0, "'" + shown(place.link_to_file->string(), Stream::standard_error) +
+                             "' is a link to something other than a regular file"};
   }
-  create_folders(path.parent_path());
-  remove_stale_temporaries(path);
+  remove_stale_temporaries(place);
 
-  std::variant<Temporary, WriteError> written = complete_temporary(path, content);
+  std::variant<Temporary, WriteError> written = complete_temporary(place, content);
   if (auto* error = std::get_if<WriteError>(&written)) return *error;
   const Temporary& temporary = std::get<Temporary>(written);
-  if (::rename(temporary.name.c_str(), path.c_str()) != 0) {
+  struct stat info {};
+  ::fstat(temporary.fd, &info);
+  if (::renameat(place.folder.fd(), temporary.name.c_str(), place.folder.fd(), place.name.c_str()) != 0) {
     const int error = errno;
-    ::unlink(temporary.name.c_str());
+    ::unlinkat(place.folder.fd(), temporary.name.c_str(), 0);
     ::close(temporary.fd);
     return os_error(error);
   }
   // Closed only now: until the rename, its lock tells that the file is no
   // killed writer's.
   ::close(temporary.fd);
-  sync_folder(path.parent_path());
-  return std::nullopt;
+  sync_folder(place);
+  return identity_of(info);
 }
 
 }  // namespace velto::platform

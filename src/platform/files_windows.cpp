@@ -29,6 +29,13 @@ WriteError os_error(DWORD code) {
 
 WriteError last_error() { return os_error(GetLastError()); }
 
+FileIdentity identity_of(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return {};
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 std::wstring hex(unsigned long long value) {
   static constexpr wchar_t digits[] = L"0123456789abcdef";
   std::wstring out;
@@ -128,57 +135,64 @@ std::optional<std::string> config_folder_unavailable() {
   return unavailable;
 }
 
-std::filesystem::path user_config_folder() {
-  if (config_folder_unavailable()) return ".";
+std::optional<std::filesystem::path> user_config_folder() {
+  if (config_folder_unavailable()) return std::filesystem::path(".");
   const ShellFunctions& functions = shell().functions;
   PWSTR folder = nullptr;
   const HRESULT result = functions.known_folder_path(roaming_app_data, 0, nullptr, &folder);
   if (result != S_OK) {
     functions.task_mem_free(folder);  // may be null; allowed
-    return ".";
+    return std::filesystem::path(".");
   }
   std::filesystem::path path(std::wstring(folder, static_cast<std::size_t>(lstrlenW(folder))));
   functions.task_mem_free(folder);
   return path;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::uintmax_t max_bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
+  FileRead read;
+  HANDLE file = CreateFileW(place.path().c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // A folder is not opened as a file at all.
+    const DWORD attributes = GetFileAttributesW(place.path().c_str());
+    read.unread = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileRead::Unread::missing
+                  : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                      ? FileRead::Unread::not_regular
+                      : FileRead::Unread::unreadable;
+    return read;
+  }
+  auto unread = [&read, file](FileRead::Unread why) {
+    CloseHandle(file);
+    read.unread = why;
+    return read;
+  };
   // A pipe or a device is no file to read whole.
   LARGE_INTEGER size{};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) ||
-      static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
-    CloseHandle(file);
-    return std::nullopt;
-  }
+  if (GetFileType(file) != FILE_TYPE_DISK) return unread(FileRead::Unread::not_regular);
+  if (!GetFileSizeEx(file, &size)) return unread(FileRead::Unread::unreadable);
+  if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) return unread(FileRead::Unread::too_large);
+  read.identity = identity_of(file);
   std::string content;
   char buffer[64 * 1024];
   for (;;) {
     DWORD count = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
+    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) return unread(FileRead::Unread::unreadable);
     if (count == 0) break;
     content.append(buffer, count);
-    if (content.size() > max_bytes) {
-      CloseHandle(file);
-      return std::nullopt;
-    }
+    if (content.size() > max_bytes) return unread(FileRead::Unread::too_large);
   }
   CloseHandle(file);
-  return content;
+  read.content = std::move(content);
+  return read;
 }
 
 // Files and folders inside the user's profile inherit its access list, which
 // admits the user and the system only.
-std::optional<WriteError> replace_file(const std::filesystem::path& path, std::string_view content) {
-  std::error_code ignored;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
-
+std::variant<FileIdentity, WriteError> replace_file(const FilePlace& place, std::string_view content) {
+  const std::filesystem::path path = place.path();
   remove_stale_temporaries(path);
 
   std::wstring temporary;
@@ -198,11 +212,13 @@ std::optional<WriteError> replace_file(const std::filesystem::path& path, std::s
   };
   if (auto error = write_all(file, content)) return fail(*error);
   if (!FlushFileBuffers(file)) return fail(last_error());
+  // A rename within the volume keeps the file's index.
+  const FileIdentity identity = identity_of(file);
   const BOOL closed = CloseHandle(file);
   file = INVALID_HANDLE_VALUE;
   if (!closed) return fail(last_error());
   if (!move_over(temporary, path)) return fail(last_error());
-  return std::nullopt;
+  return identity;
 }
 
 }  // namespace velto::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -10,8 +11,12 @@
 
 namespace velto::platform {
 
+// One request, sent once: where to, what it carries and what came back.
+// Which requests a redirect leads to, and what goes along, is decided above
+// (http/http_request.h); a backend never follows a redirect itself.
+
 // The most of a body that is held whole: a larger one is not read to its end.
-// A body handed to HttpRequest::body_sink has no such limit unless the
+// A body handed to HttpHopRequest::body_sink has no such limit unless the
 // request says that its caller holds it (StreamedBody::held).
 inline constexpr std::size_t max_held_body_bytes = std::size_t{64} << 20;
 
@@ -25,64 +30,6 @@ struct HttpHeader {
   std::string value;
 };
 
-struct HttpRequest {
-  std::string method;  // GET, POST, PUT
-  std::string url;     // absolute http or https URL
-  std::vector<HttpHeader> headers;
-  std::optional<std::string> body;
-  long timeout_seconds = 60;  // for the whole exchange, redirects included
-  long connect_timeout_seconds = 30;
-  long max_redirects = 4;
-  // PEM roots to trust instead of the built-in public ones (tests only).
-  std::optional<std::string> trusted_roots_pem;
-  // When set, the body of a successful response (status below 400) goes
-  // here piece by piece as it arrives, and HttpResponse::body stays empty;
-  // an error response's body is still collected for its message.
-  std::function<void(std::string_view piece)> body_sink;
-  StreamedBody streamed_body = StreamedBody::unlimited;
-};
-
-// One request of a redirect chain, as it went out.
-struct HttpHop {
-  std::string method;
-  std::string url;
-  long status = 0;    // of its answer; 0 when none came
-  bool sent = true;   // false: a redirect to it was refused
-};
-
-struct HttpResponse {
-  long status = 0;  // of the last response, after redirects
-  std::string body;
-  bool body_complete = true;    // false when the body was cut off
-  bool body_too_large = false;  // the body would not fit max_held_body_bytes
-  std::string cut_off_cause;    // body_complete false: why, in the library's words
-  std::vector<HttpHop> hops;    // every request of the chain, this answer's last
-};
-
-enum class HttpFailureKind {
-  // Nothing came back that has a status line and complete headers: a URL
-  // that is not absolute http(s), a header holding a control character (so
-  // nothing was sent), no connection, a failed TLS handshake, an answer that
-  // is not HTTP, the time limit, a redirect too many, to a refused scheme,
-  // or of a request with a body to another origin.
-  no_response,
-  // The HTTP library is missing or unusable: a fault of the installation.
-  library_unavailable,
-};
-
-struct HttpFailure {
-  HttpFailureKind kind = HttpFailureKind::no_response;
-  std::string library;  // library_unavailable: the library's file name
-  // Why: for library_unavailable, why it could not be used; for no_response,
-  // the cause in the HTTP library's own words ("Could not resolve host: …").
-  std::string detail;
-  // The requests of the chain, the failed or refused one last; empty when
-  // the first was never sent.
-  std::vector<HttpHop> hops;
-};
-
-using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
-
 // U+0000 to U+001F and U+007F. In a header one would end the line early or
 // add a header of its own; only a tab may stand in a header's value.
 inline bool is_control_byte(char c) {
@@ -90,13 +37,74 @@ inline bool is_control_byte(char c) {
   return byte < 0x20 || byte == 0x7f;
 }
 
+// An answer with one of these statuses and a "Location" leads on: its own
+// body is not read.
+inline bool is_redirect_status(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Where the request goes, already read and judged: a backend connects to
+// this host and port and asks for this target, and reads no URL of its own.
+struct HttpAddress {
+  bool secure = false;  // https
+  std::string host;     // a name, a dotted IPv4 address or a bracketed IPv6 one
+  unsigned port = 0;
+  std::string target;   // path and query, from "/"
+};
+
+struct HttpHopRequest {
+  std::string method;  // GET, POST, PUT
+  HttpAddress address;
+  std::vector<HttpHeader> headers;  // sent as they are
+  const std::string* body = nullptr;
+  std::chrono::milliseconds time_limit{0};  // for the whole exchange
+  long connect_timeout_seconds = 30;
+  // PEM roots to trust instead of the built-in public ones (tests only).
+  std::optional<std::string> trusted_roots_pem;
+  // When set, the body of a successful answer (status below 400) goes here
+  // piece by piece as it arrives, and HttpHopAnswer::body stays empty; an
+  // error answer's body is still collected for its message.
+  std::function<void(std::string_view piece)> body_sink;
+  StreamedBody streamed_body = StreamedBody::unlimited;
+};
+
+// A status line with complete headers came back.
+struct HttpHopAnswer {
+  long status = 0;
+  std::string location;  // a redirect's non-empty "Location", whose body was not read
+  std::string body;
+  bool body_complete = true;    // false when the body was cut off
+  bool body_too_large = false;  // the body would not fit max_held_body_bytes
+  std::string cut_off_cause;    // body_complete false: why, in the library's words
+};
+
+enum class HttpHopFailureKind {
+  // Nothing with a status line and complete headers came back: no
+  // connection, a failed TLS handshake, an answer that is not HTTP, the time
+  // limit.
+  no_answer,
+  // The HTTP library is missing or unusable: a fault of the installation.
+  library_unavailable,
+};
+
+struct HttpHopFailure {
+  HttpHopFailureKind kind = HttpHopFailureKind::no_answer;
+  std::string library;  // library_unavailable: the library's file name
+  // Why, in the HTTP library's own words where it has them
+  // ("Could not resolve host: …").
+  std::string detail;
+  // The issuer of the server's certificate when none of the trusted roots
+  // vouches for it, as the TLS library writes names; empty when not known.
+  std::string unknown_issuer;
+};
+
+using HttpHopOutcome = std::variant<HttpHopAnswer, HttpHopFailure>;
+
 // Sends one request on a client set up afresh for it; only an open
 // connection to the same server may outlive the call, for the run's next
-// request (no cookie or cache is kept). Redirects are followed as
-// redirect.h decides: the "Authorization" header is never carried to
-// another origin (scheme, host name or port), a request with a body never
-// goes to another origin at all, and a redirect from https never leads to
-// plain http. No proxy is used.
-HttpOutcome send_http_request(const HttpRequest& request);
+// request (no cookie or cache is kept). No proxy is used, no redirect is
+// followed, and https peers are checked against the built-in roots (or the
+// test's).
+HttpHopOutcome send_http_hop(const HttpHopRequest& request);
 
 }  // namespace velto::platform

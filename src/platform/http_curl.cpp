@@ -7,12 +7,11 @@
 #include <variant>
 #include <vector>
 
-#include "http/http_checks.h"
-#include "http/redirect.h"
 #include "platform/ca_bundle.h"
 #include "platform/curl_library.h"
 #include "platform/http.h"
 #include "platform/root_lookup.h"
+#include "text/lower_case.h"
 
 namespace velto::platform {
 
@@ -26,7 +25,16 @@ struct ResponseHead {
   std::string location;
 };
 
-bool follows_on(const ResponseHead& head) { return http::is_redirect(head.status) && !head.location.empty(); }
+bool follows_on(const ResponseHead& head) { return is_redirect_status(head.status) && !head.location.empty(); }
+
+bool is_location_header(std::string_view line) {
+  constexpr std::string_view name = "location:";
+  if (line.size() < name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (text::ascii_lower(line[i]) != name[i]) return false;
+  }
+  return true;
+}
 
 struct Transfer {
   std::string body;
@@ -79,7 +87,7 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
     head.complete = true;
     // A redirect's own body is not wanted: the transfer ends here.
     if (follows_on(head)) return 0;
-  } else if (http::starts_with_ignoring_case(line, "location:")) {
+  } else if (is_location_header(line)) {
     line.remove_prefix(9);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t')) {
@@ -90,19 +98,7 @@ size_t watch_headers(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-HttpFailure no_response(std::string cause) {
-  return HttpFailure{HttpFailureKind::no_response, {}, std::move(cause), {}};
-}
-
-// A URL or header that is never handed to libcurl still gets a cause in
-// libcurl's words, those of CURLE_URL_MALFORMAT and CURLE_UNSUPPORTED_PROTOCOL.
-HttpFailure unsendable(const HttpRequest& request) {
-  if (request.url.find("://") == std::string::npos || request.url.find('\0') != std::string::npos) {
-    return no_response("URL using bad/illegal format or missing URL");
-  }
-  if (!http::is_absolute_http_url(request.url)) return no_response("Unsupported protocol");
-  return no_response("the request holds a character that cannot be sent");
-}
+HttpHopFailure no_answer(std::string cause) { return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(cause), {}}; }
 
 // libcurl's message for a failed transfer: its error buffer names the host
 // or port where it has one, its code's text otherwise.
@@ -111,8 +107,8 @@ std::string cause_of(const CurlLibrary& curl, CURLcode code, const char* error_b
   return curl.easy_strerror(code);
 }
 
-HttpFailure library_unavailable(std::string detail) {
-  return HttpFailure{HttpFailureKind::library_unavailable, curl_library_name, std::move(detail), {}};
+HttpHopFailure library_unavailable(std::string detail) {
+  return HttpHopFailure{HttpHopFailureKind::library_unavailable, curl_library_name, std::move(detail), {}};
 }
 
 // The run's connections. Every request has a client of its own, set up
@@ -229,34 +225,25 @@ void allow_only_http(EasyRequest& easy, const CurlAbilities& abilities, bool fro
 #pragma GCC diagnostic pop
 }
 
-// One request of a redirect chain: where it goes and what it carries.
-struct Hop {
-  std::string method;
-  std::string url;
-  const std::string* body = nullptr;
-  bool authorization = true;
-};
-
-struct Redirect {
-  long status = 0;
-  std::string location;
-};
-
-using HopOutcome = std::variant<HttpResponse, HttpFailure, Redirect>;
+// The URL libcurl is given, written from the parts that were judged: it
+// holds no user information and nothing that libcurl could read otherwise.
+std::string url_of(const HttpAddress& address) {
+  return std::string(address.secure ? "https" : "http") + "://" + address.host + ":" + std::to_string(address.port) +
+         address.target;
+}
 
 // Where the hop goes and how: never through a proxy, never followed on
 // by libcurl, only to a peer that the roots vouch for.
-void set_transport(EasyRequest& easy, const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
-                   std::chrono::milliseconds time_left) {
+void set_transport(EasyRequest& easy, const CurlLibrary& curl, const HttpHopRequest& request, const std::string& url) {
   // Without the shared cache each request simply opens its own connection.
   if (CURLSH* connections = run_connections(curl)) easy.set(CURLOPT_SHARE, connections);
-  easy.set(CURLOPT_URL, hop.url.c_str());
+  easy.set(CURLOPT_URL, url.c_str());
   // A hop that starts on TLS is never redirected to plain text.
-  allow_only_http(easy, curl.abilities, http::is_https(hop.url));
+  allow_only_http(easy, curl.abilities, request.address.secure);
   easy.set(CURLOPT_NOSIGNAL, 1L);
-  easy.set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
+  easy.set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
   easy.set(CURLOPT_CONNECTTIMEOUT, request.connect_timeout_seconds);
-  // Redirects are followed here, one request at a time, so that each one
+  // Redirects are followed above, one request at a time, so that each one
   // is judged before anything goes to where it leads.
   easy.set(CURLOPT_FOLLOWLOCATION, 0L);
   // An empty proxy, and no host that may use one: proxy variables in the
@@ -268,23 +255,22 @@ void set_transport(EasyRequest& easy, const CurlLibrary& curl, const HttpRequest
   trust_only(easy, curl, request.trusted_roots_pem);
 }
 
-void set_method(EasyRequest& easy, const Hop& hop) {
-  if (hop.body != nullptr) {
-    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
-    easy.set(CURLOPT_POSTFIELDS, hop.body->c_str());
-    if (hop.method != "POST") easy.set(CURLOPT_CUSTOMREQUEST, hop.method.c_str());
-  } else if (hop.method == "GET") {
+void set_method(EasyRequest& easy, const HttpHopRequest& request) {
+  if (request.body != nullptr) {
+    easy.set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    easy.set(CURLOPT_POSTFIELDS, request.body->c_str());
+    if (request.method != "POST") easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  } else if (request.method == "GET") {
     easy.set(CURLOPT_HTTPGET, 1L);
   } else {
-    easy.set(CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+    easy.set(CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 }
 
 // False when a header could not be added.
-bool set_headers(EasyRequest& easy, const HttpRequest& request, const Hop& hop) {
+bool set_headers(EasyRequest& easy, const HttpHopRequest& request) {
   bool headers_built = true;
   for (const HttpHeader& header : request.headers) {
-    if (!http::header_goes_along(header, hop.authorization, hop.body != nullptr)) continue;
     headers_built = headers_built && easy.add_header(header.name + ": " + header.value);
   }
   // A large body would otherwise wait for "100 Continue" first.
@@ -294,34 +280,38 @@ bool set_headers(EasyRequest& easy, const HttpRequest& request, const Hop& hop) 
 }
 
 // What the hop's transfer, ended with `code`, amounts to.
-HopOutcome outcome_of(const CurlLibrary& curl, EasyRequest& easy, CURLcode code, Transfer& transfer,
+HttpHopOutcome outcome_of(const CurlLibrary& curl, EasyRequest& easy, CURLcode code, Transfer& transfer,
                       const char* error_buffer) {
   // libcurl takes a connection closed in the middle of the headers for their
   // end; an answer whose headers never ended is no answer.
   const ResponseHead& head = transfer.head;
   if (!head.complete) {
-    if (code == CURLE_OK) return no_response("the answer ended before its headers did");
-    return no_response(cause_of(curl, code, error_buffer));
+    if (code == CURLE_OK) return no_answer("the answer ended before its headers did");
+    return no_answer(cause_of(curl, code, error_buffer));
   }
-  if (follows_on(head)) return Redirect{head.status, head.location};
+  if (follows_on(head)) return HttpHopAnswer{head.status, head.location, {}, true, false, {}};
   if (code == CURLE_OK) {
     long status = 0;
     curl.easy_getinfo(easy.handle(), CURLINFO_RESPONSE_CODE, &status);
-    if (status == 0) return no_response("the answer has no status");
-    return HttpResponse{status, std::move(transfer.body), true, false, {}, {}};
+    if (status == 0) return no_answer("the answer has no status");
+    return HttpHopAnswer{status, {}, std::move(transfer.body), true, false, {}};
   }
   // A failure after the complete headers of the final response still leaves
   // an answer: its status with a body that was cut off.
   if (head.status >= 200) {
-    if (transfer.body_too_large) return HttpResponse{head.status, {}, false, true, {}, {}};
-    return HttpResponse{head.status, std::move(transfer.body), false, false, cause_of(curl, code, error_buffer), {}};
+    if (transfer.body_too_large) return HttpHopAnswer{head.status, {}, {}, false, true, {}};
+    return HttpHopAnswer{head.status, {}, std::move(transfer.body), false, false, cause_of(curl, code, error_buffer)};
   }
-  return no_response(cause_of(curl, code, error_buffer));
+  return no_answer(cause_of(curl, code, error_buffer));
 }
 
-// Sends one request of the chain, redirects not followed, within `time_left`.
-HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const Hop& hop,
-                    std::chrono::milliseconds time_left) {
+}  // namespace
+
+HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
+  const CurlLoad& load = curl_library();
+  if (!load.library) return library_unavailable(load.error);
+  const CurlLibrary& curl = *load.library;
+
   // Declared first, so that it outlives the handle that writes to it.
   char error_buffer[CURL_ERROR_SIZE] = {};
   EasyRequest easy(curl);
@@ -331,7 +321,8 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   if (request.body_sink) transfer.sink = &request.body_sink;
   transfer.sink_is_held = request.streamed_body == StreamedBody::held;
 
-  set_transport(easy, curl, request, hop, time_left);
+  const std::string url = url_of(request.address);
+  set_transport(easy, curl, request, url);
   // Large bodies (a list of 100,000 projects) arrive in fewer, larger pieces.
   easy.set(CURLOPT_BUFFERSIZE, 100L * 1024);
   easy.set(CURLOPT_WRITEFUNCTION, static_cast<curl_write_callback>(collect_body));
@@ -339,59 +330,15 @@ HopOutcome send_hop(const CurlLibrary& curl, const HttpRequest& request, const H
   easy.set(CURLOPT_HEADERFUNCTION, static_cast<curl_write_callback>(watch_headers));
   easy.set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
   easy.set(CURLOPT_ERRORBUFFER, static_cast<char*>(error_buffer));
-  set_method(easy, hop);
-  if (!set_headers(easy, request, hop)) return no_response("the request headers could not be built");
+  set_method(easy, request);
+  if (!set_headers(easy, request)) return no_answer("the request headers could not be built");
   if (easy.refused()) return library_unavailable(*easy.refused());
 
+  take_unknown_issuer();  // what an earlier request noted is not this one's
   CURLcode code = curl.easy_perform(easy.handle());
-  return outcome_of(curl, easy, code, transfer, error_buffer);
-}
-
-}  // namespace
-
-HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!http::is_sendable(request)) return unsendable(request);
-  const std::optional<http::Origin> first_origin = http::origin_of(request.url);
-  if (!first_origin) return no_response("URL using bad/illegal format or missing URL");
-
-  const CurlLoad& load = curl_library();
-  if (!load.library) return library_unavailable(load.error);
-  const CurlLibrary& curl = *load.library;
-
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(request.timeout_seconds);
-  Hop hop{request.method, request.url, request.body ? &*request.body : nullptr, true};
-  std::vector<HttpHop> hops;
-  auto failed = [&hops](HttpFailure failure) {
-    failure.hops = std::move(hops);
-    return failure;
-  };
-  for (long redirects = 0;; ++redirects) {
-    auto time_left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (time_left.count() <= 0) return failed(no_response("the time limit was reached"));
-    hops.push_back({hop.method, hop.url});
-    HopOutcome outcome = send_hop(curl, request, hop, time_left);
-    if (auto* failure = std::get_if<HttpFailure>(&outcome)) return failed(std::move(*failure));
-    if (auto* response = std::get_if<HttpResponse>(&outcome)) {
-      hops.back().status = response->status;
-      response->hops = std::move(hops);
-      return std::move(*response);
-    }
-    const Redirect& redirect = std::get<Redirect>(outcome);
-    hops.back().status = redirect.status;
-    if (redirects == request.max_redirects) return failed(no_response("too many redirects"));
-    std::string next = http::resolve_location(hop.url, redirect.location);
-    std::string method = http::redirected_method(redirect.status, hop.method);
-    if (std::optional<std::string> refusal = http::redirect_refusal(request, next)) {
-      hops.push_back({method, next, 0, false});
-      return failed(no_response(std::move(*refusal)));
-    }
-    if (method != hop.method) hop.body = nullptr;
-    hop.method = std::move(method);
-    // The token goes to the server it was meant for only.
-    hop.authorization = *http::origin_of(next) == *first_origin;
-    hop.url = std::move(next);
-  }
+  HttpHopOutcome outcome = outcome_of(curl, easy, code, transfer, error_buffer);
+  if (auto* failure = std::get_if<HttpHopFailure>(&outcome)) failure->unknown_issuer = take_unknown_issuer();
+  return outcome;
 }
 
 }  // namespace velto::platform

@@ -18,7 +18,6 @@ namespace velto::platform {
   X(WinHttpCloseHandle, close_handle)                     \
   X(WinHttpConnect, connect)                              \
   X(WinHttpOpenRequest, open_request)                     \
-  X(WinHttpCrackUrl, crack_url)                           \
   X(WinHttpSetOption, set_option)                         \
   X(WinHttpQueryOption, query_option)                     \
   X(WinHttpSetTimeouts, set_timeouts)                     \
@@ -41,6 +40,7 @@ namespace velto::platform {
   X(CertGetCertificateChain, get_chain)                         \
   X(CertFreeCertificateChain, free_chain)                       \
   X(CertVerifyCertificateChainPolicy, verify_chain_policy)      \
+  X(CertNameToStrW, name_to_text)                               \
   X(CryptStringToBinaryA, string_to_binary)
 
 #define VELTO_FUNCTION_MEMBER(symbol, member) decltype(&::symbol) member;

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "http/http_checks.h"
-#include "http/redirect.h"
 #include "platform/http.h"
 #include "platform/http_libraries_windows.h"
 #include "platform/server_certificate_windows.h"
@@ -29,7 +27,7 @@ constexpr const char* library_name = "winhttp.dll";
 // step gets what is left of the whole exchange, at least a millisecond.
 class Deadline {
  public:
-  explicit Deadline(long seconds) : end_(Clock::now() + std::chrono::seconds(seconds)) {}
+  explicit Deadline(std::chrono::milliseconds limit) : end_(Clock::now() + limit) {}
   bool passed() const { return Clock::now() >= end_; }
   int left_ms() const {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
@@ -51,8 +49,8 @@ std::string error_text(DWORD code) {
   return text.empty() ? described : described + ": " + text;
 }
 
-HttpFailure no_response(std::string detail = {}) {
-  return HttpFailure{HttpFailureKind::no_response, {}, std::move(detail), {}};
+HttpHopFailure no_answer(std::string detail) {
+  return HttpHopFailure{HttpHopFailureKind::no_answer, {}, std::move(detail), {}};
 }
 
 class Handle {
@@ -100,18 +98,9 @@ std::set<std::string>& answered_servers() {
   return servers;
 }
 
-std::string server_key(const http::Origin& origin) {
-  return origin.scheme + "://" + origin.host + ":" + std::to_string(origin.port);
+std::string server_key(const HttpAddress& address) {
+  return std::string(address.secure ? "https" : "http") + "://" + address.host + ":" + std::to_string(address.port);
 }
-
-// One request of the chain: where it goes and what it carries.
-struct Hop {
-  std::string method;
-  std::string url;
-  http::Origin origin;
-  const std::string* body = nullptr;
-  bool authorization = true;
-};
 
 // What one exchange gave.
 struct Exchange {
@@ -122,6 +111,7 @@ struct Exchange {
   bool body_complete = true;
   bool body_too_large = false;
   std::string detail;  // why there was no answer, or why the body broke off
+  std::string unknown_issuer;  // refused: of a certificate that no root vouches for
 };
 
 // Checks the server's certificate before the request is sent; a refused one
@@ -130,6 +120,7 @@ struct CertificateCheck {
   const TrustedRoots* roots = nullptr;
   std::wstring host;
   std::string refusal;
+  std::string unknown_issuer;
   bool closed = false;
 };
 
@@ -142,8 +133,9 @@ void CALLBACK on_status(HINTERNET request, DWORD_PTR context, DWORD status, LPVO
       certificate == nullptr) {
     check->refusal = "the server's certificate could not be read";
   } else {
-    if (std::optional<std::string> refusal = check->roots->refusal(certificate, check->host)) {
-      check->refusal = *refusal;
+    if (std::optional<CertificateRefusal> refusal = check->roots->refusal(certificate, check->host)) {
+      check->refusal = std::move(refusal->why);
+      check->unknown_issuer = std::move(refusal->unknown_issuer);
     }
     certificates().free_certificate(certificate);
   }
@@ -158,13 +150,9 @@ bool set_timeout(HINTERNET request, DWORD option, int milliseconds) {
   return winhttp().set_option(request, option, &value, sizeof value) != 0;
 }
 
-std::wstring header_block(const HttpRequest& request, const Hop& hop) {
+std::wstring header_block(const HttpHopRequest& request) {
   std::string block;
-  for (const HttpHeader& header : request.headers) {
-    if (http::header_goes_along(header, hop.authorization, hop.body != nullptr)) {
-      block += header.name + ": " + header.value + "\r\n";
-    }
-  }
+  for (const HttpHeader& header : request.headers) block += header.name + ": " + header.value + "\r\n";
   return wide(block);
 }
 
@@ -208,7 +196,7 @@ std::optional<ULONGLONG> declared_length(HINTERNET request) {
 // Reads the body as it arrives; each wait is no longer than what is left of
 // the limit. Only what has arrived is asked for: a read for more would wait
 // until it came, however slowly, before the limit is looked at again.
-void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, const Deadline& deadline) {
+void read_body(HINTERNET request, const HttpHopRequest& http, Exchange& exchange, const Deadline& deadline) {
   const bool to_sink = http.body_sink && exchange.status < 400;
   // WinHTTP may end a body whose connection closed early as if it were
   // whole: the declared length tells.
@@ -249,38 +237,16 @@ void read_body(HINTERNET request, const HttpRequest& http, Exchange& exchange, c
   }
 }
 
-// Where a URL leads, in the parts WinHTTP asks for.
-struct Target {
-  bool secure = false;
-  std::wstring host;
-  INTERNET_PORT port = 0;
-  std::wstring path;  // with the query
-};
-
-std::optional<Target> target_of(const std::string& utf8_url) {
-  std::wstring url = wide(utf8_url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof parts;
-  parts.dwHostNameLength = static_cast<DWORD>(-1);
-  parts.dwUrlPathLength = static_cast<DWORD>(-1);
-  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!winhttp().crack_url(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
-      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) || parts.dwHostNameLength == 0) {
-    return std::nullopt;
-  }
-  Target target;
-  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-  target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
-  target.port = parts.nPort;
-  target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
-  target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (target.path.empty()) target.path = L"/";
-  return target;
+// The host as WinHTTP takes it: an IPv6 address without its brackets.
+std::wstring server_name(const HttpAddress& address) {
+  std::string_view host = address.host;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return wide(host);
 }
 
 // No cookies, no redirects followed, no authentication of WinHTTP's own,
 // and every step within the limit.
-bool configure(HINTERNET request, const HttpRequest& http, const Deadline& deadline) {
+bool configure(HINTERNET request, const HttpHopRequest& http, const Deadline& deadline) {
   DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
   DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   int left = deadline.left_ms();
@@ -302,10 +268,10 @@ bool check_certificates(HINTERNET request, CertificateCheck& check) {
          winhttp().set_option(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
 }
 
-bool send_hop(HINTERNET request, const HttpRequest& http, const Hop& hop) {
-  std::wstring headers = header_block(http, hop);
-  void* body = hop.body != nullptr ? const_cast<char*>(hop.body->data()) : WINHTTP_NO_REQUEST_DATA;
-  DWORD body_size = hop.body != nullptr ? static_cast<DWORD>(hop.body->size()) : 0;
+bool send_hop(HINTERNET request, const HttpHopRequest& http) {
+  std::wstring headers = header_block(http);
+  void* body = http.body != nullptr ? const_cast<char*>(http.body->data()) : WINHTTP_NO_REQUEST_DATA;
+  DWORD body_size = http.body != nullptr ? static_cast<DWORD>(http.body->size()) : 0;
   return winhttp().send_request(request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                                 static_cast<DWORD>(headers.size()), body, body_size, body_size, 0) != 0;
 }
@@ -327,8 +293,7 @@ std::optional<long> status_of(HINTERNET request) {
   return static_cast<long>(status);
 }
 
-Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& deadline,
-                       const TrustedRoots* roots) {
+Exchange exchange_once(const HttpHopRequest& http, const Deadline& deadline, const TrustedRoots* roots) {
   Exchange exchange;
   auto fail = [&exchange](std::string detail) {
     exchange.outcome = Exchange::Outcome::no_answer;
@@ -337,31 +302,33 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   };
   auto last_error = [] { return error_text(::GetLastError()); };
 
-  const std::optional<Target> target = target_of(hop.url);
-  if (!target) return fail("the URL cannot be parsed");
-  Handle connection(winhttp().connect(run_session(), target->host.c_str(), target->port, 0));
+  const HttpAddress& address = http.address;
+  const std::wstring host = server_name(address);
+  Handle connection(winhttp().connect(run_session(), host.c_str(), static_cast<INTERNET_PORT>(address.port), 0));
   if (connection.get() == nullptr) return fail(last_error());
   const wchar_t* accept[] = {L"*/*", nullptr};
-  std::wstring method = wide(hop.method);
-  Handle request(winhttp().open_request(connection.get(), method.c_str(), target->path.c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, accept, target->secure ? WINHTTP_FLAG_SECURE : 0));
+  std::wstring method = wide(http.method);
+  std::wstring target = wide(address.target);
+  Handle request(winhttp().open_request(connection.get(), method.c_str(), target.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, accept, address.secure ? WINHTTP_FLAG_SECURE : 0));
   if (request.get() == nullptr) return fail(last_error());
 
   bool configured = configure(request.get(), http, deadline);
   CertificateCheck check;
-  if (target->secure) {
+  if (address.secure) {
     if (roots == nullptr) return fail("no trusted roots");
     check.roots = roots;
-    check.host = target->host;
+    check.host = host;
     configured = configured && check_certificates(request.get(), check);
   }
   if (!configured) return fail(last_error());
 
-  bool sent = send_hop(request.get(), http, hop);
+  bool sent = send_hop(request.get(), http);
   if (check.closed) {
     request.forget();
     exchange.outcome = Exchange::Outcome::refused;
     exchange.detail = check.refusal;
+    exchange.unknown_issuer = check.unknown_issuer;
     return exchange;
   }
   if (!sent || !receive_answer(request.get(), deadline)) return fail(last_error());
@@ -370,8 +337,8 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
   if (!status) return fail("the answer has no status");
   exchange.outcome = Exchange::Outcome::answered;
   exchange.status = *status;
-  answered_servers().insert(server_key(hop.origin));
-  if (http::is_redirect(exchange.status)) {
+  answered_servers().insert(server_key(address));
+  if (is_redirect_status(exchange.status)) {
     if (std::optional<std::string> location = query_location(request.get()); location && !location->empty()) {
       exchange.location = *location;
       return exchange;  // the redirect's own body is not wanted
@@ -384,63 +351,37 @@ Exchange exchange_once(const HttpRequest& http, const Hop& hop, const Deadline& 
 // An open connection that the server closed meanwhile fails the request
 // that is sent on it; such a request, which got no answer at all, is sent
 // once more, on a new connection.
-Exchange exchange(const HttpRequest& http, const Hop& hop, const Deadline& deadline, const TrustedRoots* roots) {
-  bool may_be_stale = answered_servers().contains(server_key(hop.origin));
-  Exchange first = exchange_once(http, hop, deadline, roots);
+Exchange exchange(const HttpHopRequest& http, const Deadline& deadline, const TrustedRoots* roots) {
+  bool may_be_stale = answered_servers().contains(server_key(http.address));
+  Exchange first = exchange_once(http, deadline, roots);
   if (first.outcome != Exchange::Outcome::no_answer || !may_be_stale || deadline.passed()) return first;
-  return exchange_once(http, hop, deadline, roots);
+  return exchange_once(http, deadline, roots);
 }
 
 }  // namespace
 
-HttpOutcome send_http_request(const HttpRequest& request) {
-  if (!http::is_sendable(request)) return no_response("the request cannot be sent as it is");
-  std::optional<http::Origin> first_origin = http::origin_of(request.url);
-  if (!first_origin) return no_response("the URL cannot be parsed");
+HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
   const HttpLibrariesLoad& libraries = http_libraries();
   if (!libraries.libraries) {
-    return HttpFailure{HttpFailureKind::library_unavailable, libraries.library, libraries.error, {}};
+    return HttpHopFailure{HttpHopFailureKind::library_unavailable, libraries.library, libraries.error, {}};
   }
   if (run_session() == nullptr) {
-    return HttpFailure{HttpFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};
+    return HttpHopFailure{HttpHopFailureKind::library_unavailable, library_name, error_text(::GetLastError()), {}};
   }
-  // Read once for the whole chain of requests.
   std::unique_ptr<TrustedRoots> test_roots =
       request.trusted_roots_pem ? TrustedRoots::from_pem(*request.trusted_roots_pem) : nullptr;
   const TrustedRoots* roots = request.trusted_roots_pem ? test_roots.get() : TrustedRoots::built_in();
 
-  Deadline deadline(request.timeout_seconds);
-  Hop hop{request.method, request.url, *first_origin, request.body ? &*request.body : nullptr, true};
-  std::vector<HttpHop> hops;
-  auto failed = [&hops](std::string detail) {
-    HttpFailure failure = no_response(std::move(detail));
-    failure.hops = std::move(hops);
+  Deadline deadline(request.time_limit);
+  Exchange result = exchange(request, deadline, roots);
+  if (result.outcome != Exchange::Outcome::answered) {
+    HttpHopFailure failure = no_answer(std::move(result.detail));
+    failure.unknown_issuer = std::move(result.unknown_issuer);
     return failure;
-  };
-  for (long redirects = 0;; ++redirects) {
-    hops.push_back({hop.method, hop.url});
-    Exchange result = exchange(request, hop, deadline, roots);
-    if (result.outcome != Exchange::Outcome::answered) return failed(std::move(result.detail));
-    hops.back().status = result.status;
-    if (result.location.empty()) {
-      // An answered exchange's detail, if any, is why its body broke off.
-      return HttpResponse{result.status, std::move(result.body), result.body_complete, result.body_too_large,
-                          std::move(result.detail), std::move(hops)};
-    }
-    if (redirects == request.max_redirects) return failed("too many redirects");
-    std::string next = http::resolve_location(hop.url, result.location);
-    std::string method = http::redirected_method(result.status, hop.method);
-    if (std::optional<std::string> refusal = http::redirect_refusal(request, next)) {
-      hops.push_back({method, next, 0, false});
-      return failed(std::move(*refusal));
-    }
-    if (method != hop.method) hop.body = nullptr;
-    hop.method = std::move(method);
-    hop.origin = *http::origin_of(next);
-    hop.url = std::move(next);
-    // The token goes to the server it was meant for only.
-    hop.authorization = hop.origin == *first_origin;
   }
+  // An answered exchange's detail, if any, is why its body broke off.
+  return HttpHopAnswer{result.status,          std::move(result.location), std::move(result.body),
+                       result.body_complete,   result.body_too_large,      std::move(result.detail)};
 }
 
 }  // namespace velto::platform

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/out_of_memory.h"
 #include "platform/output.h"
 
 namespace velto::platform {
@@ -46,6 +47,7 @@ void write_all(std::FILE* stream, std::string_view text) {
 
 void prepare_process() {
   std::signal(SIGPIPE, SIG_DFL);
+  end_failed_allocations_cleanly();
   // The token lives in memory, so a crash must leave no image of it. The
   // limit alone does not stop a core_pattern that pipes to a helper (the
   // kernel leaves the limit to the helper), and the flag alone does not stop

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/out_of_memory.h"
 #include "platform/output.h"
 #include "platform/system_message_windows.h"
 #include "text/utf16.h"
@@ -115,7 +116,7 @@ void flush_pending(bool whole) {
 
 }  // namespace
 
-void prepare_process() {}
+void prepare_process() { end_failed_allocations_cleanly(); }
 
 void write_stdout(std::string_view text) {
   std::string& pending = pending_output();

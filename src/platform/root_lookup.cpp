@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/library_symbol.h"
 #include "platform/root_table.h"
@@ -38,6 +40,11 @@ struct OpenSsl {
   decltype(&::X509_OBJECT_get0_X509) object_certificate;
   decltype(&::X509_OBJECT_set1_X509) object_set_certificate;
   decltype(&::X509_free) free_certificate;
+  decltype(&::X509_STORE_set_verify_cb) store_set_verify_cb;
+  decltype(&::X509_STORE_CTX_get_error) verify_error;
+  decltype(&::X509_STORE_CTX_get_current_cert) verified_certificate;
+  decltype(&::X509_get_issuer_name) issuer_name;
+  decltype(&::X509_NAME_oneline) name_text;
   X509_LOOKUP_METHOD* method;  // made once, lives as long as the process
 };
 
@@ -123,7 +130,12 @@ std::optional<OpenSsl> load_open_ssl(TlsLibrary tls_library) {
                   take_symbol(crypto, "X509_OBJECT_retrieve_by_subject", ssl.retrieve_by_subject) &&
                   take_symbol(crypto, "X509_OBJECT_get0_X509", ssl.object_certificate) &&
                   take_symbol(crypto, "X509_OBJECT_set1_X509", ssl.object_set_certificate) &&
-                  take_symbol(crypto, "X509_free", ssl.free_certificate);
+                  take_symbol(crypto, "X509_free", ssl.free_certificate) &&
+                  take_symbol(crypto, "X509_STORE_set_verify_cb", ssl.store_set_verify_cb) &&
+                  take_symbol(crypto, "X509_STORE_CTX_get_error", ssl.verify_error) &&
+                  take_symbol(crypto, "X509_STORE_CTX_get_current_cert", ssl.verified_certificate) &&
+                  take_symbol(crypto, "X509_get_issuer_name", ssl.issuer_name) &&
+                  take_symbol(crypto, "X509_NAME_oneline", ssl.name_text);
   if (!complete) return std::nullopt;
   ssl.method = ssl.lookup_meth_new("velto built-in roots");
   if (ssl.method == nullptr || ssl.lookup_meth_set_get_by_subject(ssl.method, find_root) == 0) return std::nullopt;
@@ -138,6 +150,36 @@ const std::optional<OpenSsl>& open_ssl() {
   return loaded;
 }
 
+// The issuer that the last refused verification found no root for. The
+// run is single-threaded and verification is called back from within one
+// request, so one slot serves.
+std::string& unknown_issuer() {
+  static std::string issuer;
+  return issuer;
+}
+
+// Leaves the verdict as it is, and notes the issuer when the chain reached
+// no trusted root: the question a user behind a company's authority has.
+int note_unknown_issuer(int verified, X509_STORE_CTX* context) {
+  if (verified != 0) return verified;
+  const OpenSsl& ssl = *open_ssl();
+  switch (ssl.verify_error(context)) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      break;
+    default:
+      return verified;
+  }
+  X509* certificate = ssl.verified_certificate(context);
+  char name[512] = {};
+  if (certificate != nullptr && ssl.name_text(ssl.issuer_name(certificate), name, sizeof name) != nullptr) {
+    unknown_issuer() = name;
+  }
+  return verified;
+}
+
 }  // namespace
 
 bool can_look_up_roots(const CurlLibrary& curl) {
@@ -149,7 +191,12 @@ CURLcode install_root_lookup(CURL*, void* ssl_context, void*) {
   X509_STORE* store = ssl.ctx_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
   // Without the lookup the store trusts nothing: the handshake then fails.
   if (store == nullptr || ssl.store_add_lookup(store, ssl.method) == nullptr) return CURLE_SSL_CERTPROBLEM;
+  // libcurl sets no verification callback of its own, so the store's is
+  // the one verification calls.
+  ssl.store_set_verify_cb(store, note_unknown_issuer);
   return CURLE_OK;
 }
+
+std::string take_unknown_issuer() { return std::exchange(unknown_issuer(), {}); }
 
 }  // namespace velto::platform

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 #include "platform/curl_library.h"
 
 namespace velto::platform {
@@ -14,6 +16,12 @@ bool can_look_up_roots(const CurlLibrary& curl);
 // For CURLOPT_SSL_CTX_FUNCTION: lets the context's (otherwise empty) store
 // find a built-in root when verification asks for its subject, the way a
 // hashed CA folder would.
+// It also watches verification, changing no verdict: the issuer of a
+// server's certificate that no built-in root vouches for is noted.
 CURLcode install_root_lookup(CURL* handle, void* ssl_context, void* unused);
+
+// The issuer noted since the last call ("/C=…/O=…/CN=…"), or "" when none
+// was; forgets it. Where the roots go over whole, none is ever noted.
+std::string take_unknown_issuer();
 
 }  // namespace velto::platform

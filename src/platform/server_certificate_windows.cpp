@@ -5,6 +5,7 @@
 
 #include "platform/http_libraries_windows.h"
 #include "platform/root_table.h"
+#include "text/utf16.h"
 
 namespace velto::platform {
 
@@ -15,6 +16,18 @@ std::string hex(unsigned long value) {
   std::string out;
   for (int shift = 28; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
   return out;
+}
+
+std::string issuer_text(PCCERT_CONTEXT certificate) {
+  CERT_NAME_BLOB* issuer = &certificate->pCertInfo->Issuer;
+  DWORD type = CERT_X500_NAME_STR;
+  DWORD length = certificates().name_to_text(X509_ASN_ENCODING, issuer, type, nullptr, 0);
+  if (length <= 1) return {};
+  std::wstring name(length, L'\0');
+  length = certificates().name_to_text(X509_ASN_ENCODING, issuer, type, name.data(), length);
+  if (length <= 1) return {};
+  name.resize(length - 1);
+  return text::utf8_from_utf16(std::u16string(name.begin(), name.end()));
 }
 
 }  // namespace
@@ -78,8 +91,8 @@ std::unique_ptr<TrustedRoots> TrustedRoots::from_pem(const std::string& pem) {
   return std::unique_ptr<TrustedRoots>(new TrustedRoots(store));
 }
 
-std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, const std::wstring& host) const {
-  if (engine_ == nullptr) return "no certificate chain engine";
+std::optional<CertificateRefusal> TrustedRoots::refusal(PCCERT_CONTEXT certificate, const std::wstring& host) const {
+  if (engine_ == nullptr) return CertificateRefusal{"no certificate chain engine", {}};
   char server_auth[] = szOID_PKIX_KP_SERVER_AUTH;
   char* usages[] = {server_auth};
   CERT_CHAIN_PARA chain_para{};
@@ -90,7 +103,7 @@ std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, con
   PCCERT_CHAIN_CONTEXT chain = nullptr;
   if (!certificates().get_chain(engine_, certificate, nullptr, certificate->hCertStore, &chain_para, 0, nullptr,
                                 &chain)) {
-    return "the certificate chain could not be built (error " + hex(::GetLastError()) + ")";
+    return CertificateRefusal{"the certificate chain could not be built (error " + hex(::GetLastError()) + ")", {}};
   }
   SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
   ssl.cbSize = sizeof ssl;
@@ -105,6 +118,7 @@ std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, con
   // Whatever the engine makes of its configuration, the chain must end at
   // one of these roots.
   bool ends_at_root = false;
+  std::string top_issuer;
   if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
     const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
     PCCERT_CONTEXT top = simple->rgpElement[simple->cElement - 1]->pCertContext;
@@ -112,11 +126,16 @@ std::optional<std::string> TrustedRoots::refusal(PCCERT_CONTEXT certificate, con
         certificates().find_certificate(store_, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, top, nullptr);
     ends_at_root = found != nullptr;
     if (found != nullptr) certificates().free_certificate(found);
+    // What the chain ends at is what no root vouches for.
+    if (!ends_at_root) top_issuer = issuer_text(top);
   }
   certificates().free_chain(chain);
-  if (!checked) return "the certificate policy could not be checked";
-  if (status.dwError != 0) return "the server's certificate was refused (error " + hex(status.dwError) + ")";
-  if (!ends_at_root) return "the server's certificate does not chain to a built-in root";
+  if (!checked) return CertificateRefusal{"the certificate policy could not be checked", {}};
+  if (status.dwError != 0) {
+    return CertificateRefusal{"the server's certificate was refused (error " + hex(status.dwError) + ")",
+                              top_issuer};
+  }
+  if (!ends_at_root) return CertificateRefusal{"the server's certificate does not chain to a built-in root", top_issuer};
   return std::nullopt;
 }
 

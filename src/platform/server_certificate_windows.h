@@ -9,6 +9,13 @@
 
 namespace velto::platform {
 
+struct CertificateRefusal {
+  std::string why;
+  // The issuer of the chain's last certificate when no root vouches for
+  // it ("CN=…, O=…"); empty otherwise.
+  std::string unknown_issuer;
+};
+
 // A chain engine that trusts the given roots and nothing else: not the
 // system's stores, and no certificate fetched from the network.
 class TrustedRoots {
@@ -24,7 +31,7 @@ class TrustedRoots {
 
   // Nullopt when `certificate`, with the intermediates the server sent,
   // chains to one of the roots and is valid for `host` now; otherwise why not.
-  std::optional<std::string> refusal(PCCERT_CONTEXT certificate, const std::wstring& host) const;
+  std::optional<CertificateRefusal> refusal(PCCERT_CONTEXT certificate, const std::wstring& host) const;
 
  private:
   explicit TrustedRoots(HCERTSTORE store);

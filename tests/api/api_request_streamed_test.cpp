@@ -1,3 +1,4 @@
+// POSIX only: runs the test servers and forks to watch a failure end the process.
 #include <gtest/gtest.h>
 
 #include <cstdio>

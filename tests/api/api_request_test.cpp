@@ -1,3 +1,4 @@
+// POSIX only: runs the scripted test server.
 #include "api/api_request.h"
 
 #include <gtest/gtest.h>

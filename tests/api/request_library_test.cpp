@@ -1,3 +1,4 @@
+// POSIX only: loads a broken libcurl through the Linux loader path, in a re-executed child.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

@@ -125,6 +125,49 @@ class Refused(unittest.TestCase):
                 self.assertIn(message, made.stderr)
 
 
+class EveryRow(unittest.TestCase):
+    """A run that claims to be whole (a full or a quick one) is refused when a
+    row went missing, so that a step that stopped early never passes for a
+    shorter table."""
+
+    def raw(self, measures):
+        folder = Folder(self)
+        folder.export("run.json", {"results": [result("velto", [0.004, 0.006]), result("floor", [0.002, 0.002])]})
+        return folder.raw(*({"kind": "time", "measure": m, "limit": 1, "exports": ["run.json"]} for m in measures))
+
+    def test_a_whole_run_is_measured_and_anything_else_refused(self):
+        rows = list(summarise.FULL_RUN_ROWS)
+        cases = [
+            ("whole", rows, None),
+            ("a row missing", rows[:5] + rows[6:], f"not measured: {rows[5]}"),
+            ("the polls missing", rows[:-4], "not measured: poll: logs --follow RSS"),
+            ("a row of no full run", rows + ["net: whoami twice"], "rows no full run has: net: whoami twice"),
+            ("a row twice", rows + rows[:1], "not once each"),
+            ("two rows swapped", [rows[1], rows[0], *rows[2:]], "not once each"),
+        ]
+        for name, measures, message in cases:
+            with self.subTest(name):
+                made = run(self.raw(measures), "--every-row")
+                if message is None:
+                    self.assertEqual((made.returncode, made.stderr), (0, ""))
+                else:
+                    self.assertEqual((made.returncode, made.stdout), (2, ""))
+                    self.assertIn(message, made.stderr)
+
+    def test_measured_only_shows_the_figures_and_judges_nothing(self):
+        made = run(self.raw(summarise.FULL_RUN_ROWS), "--every-row", "--measured-only")
+        self.assertEqual((made.returncode, made.stderr), (0, ""))
+        row = [line.split() for line in made.stdout.splitlines() if line.startswith("start: logout")][0]
+        self.assertEqual(row, ["start:", "logout", "5.00±1.41", "2.00±0.00", "2.50", "-", "-", "2"])
+        self.assertNotIn("PASS", made.stdout)
+        self.assertNotIn("FAIL", made.stdout)
+
+    def test_a_run_judged_by_nothing_is_never_the_latest_run(self):
+        made = run(self.raw(summarise.FULL_RUN_ROWS), "--measured-only", "--latest-run", "README.md")
+        self.assertEqual(made.returncode, 2)
+        self.assertIn("no latest run", made.stderr)
+
+
 README = """# Benchmarks
 
 Text before.

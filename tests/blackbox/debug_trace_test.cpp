@@ -2,14 +2,21 @@
 // standard error; standard output and the token untouched.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/raw_server.h"
 #include "support/run_velto.h"
+#include "support/script_server.h"
 #include "support/sim_process.h"
 #include "support/target.h"
+#include "support/test_pki.h"
 
 namespace velto::test {
 namespace {
@@ -112,8 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, DebugTraceOfNoAnswer,
     ::testing::Values(
         NoAnswerCase{"closed_port", "{closed}", "Couldn't connect to server", "WinHTTP error 12029"},
-        NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format", "the request cannot be sent as it is"},
-        NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol", "the request cannot be sent as it is"}),
+        // refused before either HTTP library is asked, in the same words
+        NoAnswerCase{"not_a_url", "notaurl", "URL using bad/illegal format", "URL using bad/illegal format"},
+        NoAnswerCase{"other_scheme", "ftp://x", "Unsupported protocol", "Unsupported protocol"},
+        NoAnswerCase{"host_read_two_ways", "https://x%2ey", "cannot be read unambiguously",
+                     "cannot be read unambiguously"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DebugTrace, BodyCutOffNamesItsCause) {
@@ -139,6 +149,216 @@ TEST(DebugTrace, ZeroAndEmptyLeaveItOff) {
         << "VELTO_DEBUG='" << value << "'";
   }
 }
+
+// ---- the situations a user asks the trace about: one line that explains
+
+namespace fs = std::filesystem;
+
+constexpr const char* whoami_answer = R"({"name":"Ada","email":"ada@example.com"})";
+
+// One run's world, made afresh for each run: its servers, home and
+// environment, and a piece of the one trace line that explains it.
+struct Scene {
+  std::vector<std::string> arguments{"whoami"};
+  std::map<std::string, std::string> environment{{"VELTO_TOKEN", secret_token}};
+  std::vector<std::unique_ptr<ScriptServer>> servers;
+  std::unique_ptr<TempDir> home = std::make_unique<TempDir>();
+  std::string explained;
+
+  ScriptServer& server(std::unique_ptr<ScriptServer> made = std::make_unique<ScriptServer>()) {
+    servers.push_back(std::move(made));
+    return *servers.back();
+  }
+  ScriptServer& api(std::unique_ptr<ScriptServer> made = std::make_unique<ScriptServer>()) {
+    ScriptServer& s = server(std::move(made));
+    environment["VELTO_API"] = s.base_url();
+    return s;
+  }
+  // The configuration file, in a folder of the user's own.
+  fs::path config_file() {
+    fs::path file = target_config_file(home->path());
+    fs::create_directories(file.parent_path());
+    for (fs::path folder = file.parent_path(); folder != home->path(); folder = folder.parent_path()) {
+      fs::permissions(folder, fs::perms(0700));
+    }
+    return file;
+  }
+};
+
+const TestPki& test_pki() {
+  static TempDir folder;
+  static const TestPki pki = make_test_pki(folder.path());
+  return pki;
+}
+
+struct DebugSituation {
+  const char* name;
+  Scene (*make)();
+  const char* linux_only = nullptr;  // why velto.exe has no such situation
+};
+
+void PrintTo(const DebugSituation& c, std::ostream* os) { *os << c.name; }
+
+Scene proxy_variables() {
+  Scene scene;
+  scene.api().script("GET", "/cli/whoami", reply(200, whoami_answer));
+  // Lower-case names, which velto.exe names as given too (one variable there
+  // whatever the case).
+  scene.environment["https_proxy"] = "http://proxyuser:proxy-secret@127.0.0.1:1";
+  scene.environment["http_proxy"] = "http://127.0.0.1:1";
+  scene.environment["no_proxy"] = "localhost";
+  scene.environment["all_proxy"] = "";  // set but empty: ignored by everyone
+  scene.explained = "debug: proxy variables are ignored, velto connects directly: http_proxy, https_proxy, no_proxy";
+  return scene;
+}
+
+Scene unknown_root() {
+  Scene scene;
+  // The server sends its chain up to the root, as a company's authority
+  // does: WinHTTP under wine checks a chain no further than that.
+  static const fs::path chain = [] {
+    fs::path file = test_pki().local_server.certificate.string() + ".chain";
+    write_file(file, read_file(test_pki().local_server.certificate) + read_file(test_pki().authority_certificate));
+    return file;
+  }();
+  ScriptServer& server = scene.api(std::make_unique<ScriptServer>(chain, test_pki().local_server.private_key));
+  // Wine checks a certificate's DNS names only, never an address.
+  scene.environment["VELTO_API"] = "https://localhost:" + std::to_string(server.port());
+  scene.explained = "velto test root, which is not among velto's built-in root certificates";
+  return scene;
+}
+
+Scene redirect_to_another_origin() {
+  Scene scene;
+  ScriptServer& elsewhere = scene.server();
+  elsewhere.script("GET", "/cli/whoami", reply(401, R"({"error":"no token"})"));
+  Reply moved = reply(302, "");
+  moved.headers.insert({"Location", elsewhere.base_url() + "/cli/whoami"});
+  ScriptServer& api = scene.api();
+  api.script("GET", "/cli/whoami", moved);
+  scene.explained = "debug: the token was not sent to " + elsewhere.base_url() + ", another origin than the API's " +
+                    api.base_url();
+  return scene;
+}
+
+Scene config_with(void (*make)(const fs::path& file), std::string why) {
+  Scene scene;
+  scene.api().script("GET", "/cli/whoami", reply(200, whoami_answer));
+  fs::path file = scene.config_file();
+  make(file);
+  // The path as velto.exe names it is a Windows one: from the file's name on.
+  scene.explained = file.filename().string() + "' was not used: " + why;
+  return scene;
+}
+
+Scene plain_http_refused() {
+  Scene scene;
+  // Refused before any name is looked up.
+  scene.environment["VELTO_API"] = "http://api.example.test:9";
+  scene.explained = "debug: GET http://api.example.test:9/cli/whoami -> not sent";
+  return scene;
+}
+
+const DebugSituation debug_situations[] = {
+    {"proxy_variables_set", proxy_variables},
+    {"certificate_from_an_unknown_root", unknown_root},
+    {"redirect_to_another_origin_then_401", redirect_to_another_origin},
+    {"config_too_large",
+     [] {
+       return config_with([](const fs::path& f) { write_file(f, std::string((1 << 20) + 1, ' ')); },
+                          "it is larger than 1 MiB");
+     }},
+    {"config_a_folder",
+     [] { return config_with([](const fs::path& f) { fs::create_directory(f); }, "it is not a regular file"); }},
+    {"config_a_fifo",
+     [] {
+       return config_with([](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+                          "it is not a regular file");
+     },
+     "a FIFO is the Linux build's"},
+    {"config_not_json",
+     [] {
+       return config_with([](const fs::path& f) { write_file(f, "{\"api\": null,\n \"token\": \"vlt_half}"); },
+                          "it is not valid JSON at line 2, column 21");
+     }},
+    {"config_changeable_by_others",
+     [] {
+       Scene scene = config_with(
+           [](const fs::path& f) {
+             write_file(f, "{\"token\":\"vlt_planted\"}");
+             fs::permissions(f, fs::perms(0666));
+           },
+           "it can be changed by other users");
+       scene.arguments = {"logout"};  // which reads such a file as empty and goes on
+       return scene;
+     },
+     "a file's mode bits are the Linux build's"},
+    {"plain_http_refused", plain_http_refused},
+};
+
+class DebugTraceExplains : public testing::TestWithParam<DebugSituation> {};
+
+TEST_P(DebugTraceExplains, WithOneLineAndChangesNothingElse) {
+  if (GetParam().linux_only != nullptr && target_is_windows()) GTEST_SKIP() << GetParam().linux_only;
+  auto run = [](bool traced, std::string* explained) {
+    Scene scene = GetParam().make();
+    if (explained != nullptr) *explained = scene.explained;
+    RunOptions options;
+    options.environment = scene.environment;
+    if (traced) options.environment["VELTO_DEBUG"] = "1";
+    options.home = scene.home->path();
+    return run_velto(scene.arguments, options);
+  };
+  std::string explained;
+  RunResult plain = run(false, nullptr);
+  RunResult traced = run(true, &explained);
+
+  EXPECT_EQ(traced.status, plain.status);
+  EXPECT_EQ(traced.out, plain.out);
+  std::string untraced;
+  int explaining = 0;
+  for (const std::string& line : lines_of(traced.err)) {
+    if (!line.starts_with("debug: ")) {
+      untraced += line + "\n";
+    } else if (line.find(explained) != std::string::npos) {
+      ++explaining;
+    }
+  }
+  EXPECT_EQ(untraced, plain.err);
+  EXPECT_EQ(explaining, 1) << "wanted once: " << explained << "\n" << traced.err;
+  for (const char* secret : {secret_token.c_str(), "proxy-secret", "vlt_half", "vlt_planted"}) {
+    EXPECT_EQ(traced.err.find(secret), std::string::npos) << secret << " in " << traced.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, DebugTraceExplains, testing::ValuesIn(debug_situations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Only a value that plainly means "on" turns the trace on; one that means
+// "off" never does, in any case.
+struct DebugValue {
+  const char* value;
+  bool on;
+};
+
+class DebugTraceValue : public testing::TestWithParam<DebugValue> {};
+
+TEST_P(DebugTraceValue, TurnsTheTraceOnOrLeavesItOff) {
+  ClosedPort closed;
+  RunOptions options;
+  options.environment = {{"VELTO_API", closed.base_url()}, {"VELTO_TOKEN", secret_token}, {"VELTO_DEBUG", GetParam().value}};
+  RunResult r = run_velto({"projects"}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("debug: ") != std::string::npos, GetParam().on) << r.err;
+  EXPECT_NE(r.err.find("error: could not reach Veltohub. Check your internet connection.\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DebugTraceValue,
+                         testing::Values(DebugValue{"false", false}, DebugValue{"FALSE", false},
+                                         DebugValue{"No", false}, DebugValue{"off", false}, DebugValue{"OFF", false},
+                                         DebugValue{"0", false}, DebugValue{"", false}, DebugValue{"1", true},
+                                         DebugValue{"true", true}, DebugValue{"yes", true}, DebugValue{"on", true},
+                                         DebugValue{"00", true}));
 
 }  // namespace
 }  // namespace velto::test

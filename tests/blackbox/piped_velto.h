@@ -71,6 +71,23 @@ class PipedVelto {
     return out_;
   }
 
+  // Everything read so far together with what the pipe holds now, without
+  // waiting for more: what velto had written by this moment.
+  std::string read_available() {
+    while (out_fd_ >= 0) {
+      pollfd fd{out_fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 0) <= 0) break;
+      char buffer[4096];
+      ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
+      if (got <= 0) {
+        close_reader();
+      } else {
+        out_.append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+    return out_;
+  }
+
   // The reader goes away, as `head` does once it has its lines.
   void close_reader() {
     if (out_fd_ >= 0) ::close(out_fd_);

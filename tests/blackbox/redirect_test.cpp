@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, RedirectedWrite, testing::ValuesIn(write_cases)
                          [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 // A read may still go to another origin, without the token; the trace shows
-// each request of the chain, and marks a success that is not JSON.
+// each request of the chain, marks a success that is not JSON and says where
+// the token was not sent.
 TEST(RedirectedRead, TraceShowsEveryRequestOfTheChain) {
   ScriptServer service, elsewhere;
   service.script("GET", "/cli/whoami", redirect_to(302, "/here"));
@@ -120,11 +121,13 @@ TEST(RedirectedRead, TraceShowsEveryRequestOfTheChain) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "- <->\n");
   std::vector<std::string> lines = lines_of(r.err);
-  ASSERT_EQ(lines.size(), 3u) << r.err;
+  ASSERT_EQ(lines.size(), 4u) << r.err;
   EXPECT_EQ(lines[0], "debug: GET " + service.base_url() + "/cli/whoami -> 302");
   EXPECT_EQ(lines[1], "debug: GET " + service.base_url() + "/here -> 307");
   EXPECT_TRUE(lines[2].starts_with("debug: GET " + elsewhere.base_url() + "/page -> 200, 20 bytes, not JSON, "))
       << lines[2];
+  EXPECT_EQ(lines[3], "debug: the token was not sent to " + elsewhere.base_url() + ", another origin than the API's " +
+                          service.base_url());
   ASSERT_EQ(elsewhere.received().size(), 1u);
   EXPECT_FALSE(elsewhere.received()[0].has_header("Authorization"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
+#include "support/spawn.h"
 #include "support/target.h"
 
 namespace velto::test {
@@ -226,6 +228,53 @@ TEST_F(SignIn, RefusedTokenLeavesTheEarlierOneWorking) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(server.received().at(1).header("Authorization"), "Bearer vlt_good");
 }
+
+struct BesideCase {
+  const char* name;
+  std::vector<std::string> arguments;  // of the run made while the refused login waits
+  std::string file_after;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedLoginBeside : public SignIn, public testing::WithParamInterface<BesideCase> {};
+
+// A refused login puts back only its own write: what another run saved
+// while the refusal was on its way stays. The refusal is held at the server
+// until the other run has ended.
+TEST_P(RefusedLoginBeside, LeavesTheOtherRunsResult) {
+  TargetRun both(home.path());  // under wine: one user for the two runs side by side
+  write_file(config_file(), config_text(std::nullopt, "vlt_good"));
+  std::promise<void> arrived, go;
+  std::shared_future<void> may_answer = go.get_future().share();
+  Reply refusal = reply(401, R"({"error":"bad token"})");
+  refusal.before_answer = [&arrived, may_answer] {
+    arrived.set_value();
+    may_answer.wait();
+  };
+  server.script("GET", "/cli/whoami", {refusal, reply(200, ada_account)});
+
+  std::future<RunResult> refused = std::async(std::launch::async, [this] { return velto({"login", "--token", "vlt_bad"}); });
+  std::future<void> came = arrived.get_future();
+  if (came.wait_for(hang_limit) != std::future_status::ready) {
+    go.set_value();
+    FAIL() << "the refused login's check never came";
+  }
+  RunResult beside = velto(GetParam().arguments);
+  go.set_value();
+  RunResult r = refused.get();
+
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: your token was not accepted. Run: velto login\n");
+  EXPECT_EQ(read_file(config_file()), GetParam().file_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RefusedLoginBeside,
+    testing::Values(BesideCase{"good_login", {"login", "--token", "vlt_new"}, config_text(std::nullopt, "vlt_new")},
+                    BesideCase{"logout", {"logout"}, config_text(std::nullopt, std::nullopt)}),
+    [](const testing::TestParamInfo<BesideCase>& info) { return info.param.name; });
 
 TEST_F(SignIn, UnreachableServiceAfterSaving) {
   RunResult r = velto({"login", "--token", "vlt_x"}, {{"VELTO_API", "http://127.0.0.1:1"}});

@@ -18,6 +18,7 @@
 #include "support/script_server.h"
 #include "support/spawn.h"
 #include "support/target.h"
+#include "support/terminal_run.h"
 
 namespace velto::test {
 namespace {
@@ -110,15 +111,28 @@ INSTANTIATE_TEST_SUITE_P(
                  }, true, true}),
     [](const testing::TestParamInfo<ConfigKindCase>& info) { return std::string(info.param.name); });
 
-// ---- trust: no other user may be able to change the file or its folder
+// ---- trust: no other user may be able to change the file, its folder or a folder above
 
-enum class ExposedPlace { folder, file };
+enum class ExposedPlace { file, folder, folder_above };
 
 struct ConfigTrustCase {
   const char* name;
   ExposedPlace place;
-  unsigned mode;         // given to the place; 0: chown to another user instead
+  unsigned mode;  // given to the place; 0: chown to another user instead
+  // The advice after "error: ": {place} is the exposed place, {folder}
+  // velto's folder, each as quoted. Nothing that someone else may have
+  // written is ever to be adopted: it is removed or replaced.
+  const char* message;
 };
+
+void PrintTo(const ConfigTrustCase& c, std::ostream* os) { *os << c.name; }
+
+std::string replaced(std::string text, const std::string& name, const std::string& value) {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
+    text.replace(at, name.size(), value);
+  }
+  return text;
+}
 
 class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface<ConfigTrustCase> {
  protected:
@@ -140,16 +154,18 @@ class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface
     }
   }
 
-  fs::path exposed() const { return GetParam().place == ExposedPlace::folder ? folder() : file(); }
+  fs::path exposed() const {
+    switch (GetParam().place) {
+      case ExposedPlace::file: return file();
+      case ExposedPlace::folder: return folder();
+      case ExposedPlace::folder_above: return folder().parent_path();
+    }
+    return {};
+  }
 
   std::string refusal() const {
-    const std::string path = "'" + exposed().string() + "'";
-    if (GetParam().mode == 0) {
-      return "error: " + path + " belongs to another user, so velto does not use it. Run: sudo chown $USER " +
-             path + "\n";
-    }
-    return "error: " + path + " can be changed by other users, so velto does not use it. Run: chmod go-w " +
-           path + "\n";
+    std::string message = replaced(GetParam().message, "{place}", "'" + exposed().string() + "'");
+    return "error: " + replaced(message, "{folder}", "'" + folder().string() + "'") + "\n";
   }
 };
 
@@ -182,15 +198,74 @@ TEST_P(ConfigFileTrust, LogoutReplacesAnExposedFileOnly) {
   }
 }
 
+constexpr const char* file_changeable =
+    "{place} can be changed by other users, so velto does not use it. Run: velto logout, then velto login";
+constexpr const char* file_of_another =
+    "{place} belongs to another user, so velto does not use it. Run: velto logout, then velto login";
+constexpr const char* folder_changeable =
+    "{place} can be changed by other users, so velto does not use it. Remove it, then Run: velto login";
+constexpr const char* folder_of_another =
+    "{place} belongs to another user, so velto does not use it. Remove it, then Run: velto login";
+constexpr const char* above_changeable =
+    "{place} can be changed by other users, so velto does not use what is below it. Once only you can change it, "
+    "remove {folder} and Run: velto login";
+constexpr const char* above_of_another =
+    "{place} belongs to another user, so velto does not use what is below it. Once only you can change it, "
+    "remove {folder} and Run: velto login";
+
 INSTANTIATE_TEST_SUITE_P(
     Places, ConfigFileTrust,
-    testing::Values(ConfigTrustCase{"group_writable_file", ExposedPlace::file, 0620},
-                    ConfigTrustCase{"others_writable_file", ExposedPlace::file, 0602},
-                    ConfigTrustCase{"other_owners_file", ExposedPlace::file, 0},
-                    ConfigTrustCase{"group_writable_folder", ExposedPlace::folder, 0770},
-                    ConfigTrustCase{"others_writable_folder", ExposedPlace::folder, 0703},
-                    ConfigTrustCase{"other_owners_folder", ExposedPlace::folder, 0}),
+    testing::Values(ConfigTrustCase{"group_writable_file", ExposedPlace::file, 0620, file_changeable},
+                    ConfigTrustCase{"others_writable_file", ExposedPlace::file, 0602, file_changeable},
+                    ConfigTrustCase{"other_owners_file", ExposedPlace::file, 0, file_of_another},
+                    ConfigTrustCase{"group_writable_folder", ExposedPlace::folder, 0770, folder_changeable},
+                    ConfigTrustCase{"others_writable_folder", ExposedPlace::folder, 0703, folder_changeable},
+                    ConfigTrustCase{"other_owners_folder", ExposedPlace::folder, 0, folder_of_another},
+                    ConfigTrustCase{"sticky_shared_folder", ExposedPlace::folder, 01777, folder_changeable},
+                    ConfigTrustCase{"folder_above_writable_by_all", ExposedPlace::folder_above, 0777,
+                                    above_changeable},
+                    ConfigTrustCase{"folder_above_group_writable", ExposedPlace::folder_above, 0770,
+                                    above_changeable},
+                    ConfigTrustCase{"other_owners_folder_above", ExposedPlace::folder_above, 0, above_of_another}),
     [](const testing::TestParamInfo<ConfigTrustCase>& info) { return std::string(info.param.name); });
+
+// Velto's folder not made yet below a folder others could change: nothing
+// is made there, and there is nothing to remove.
+TEST_F(ConfigFileRun, NothingIsMadeBelowAFolderOthersCanChange) {
+  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  fs::create_directories(folder().parent_path());
+  fs::permissions(folder().parent_path(), fs::perms(0777));
+  RunResult r = velto({"login", "--token", "vlt_new"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: '" + folder().parent_path().string() +
+                       "' can be changed by other users, so velto does not use what is below it. Once only you can "
+                       "change it, Run: velto login\n");
+  EXPECT_FALSE(fs::exists(folder()));
+  EXPECT_TRUE(server.received().empty());
+}
+
+// A folder's name is outside text: a terminal is shown what it holds and
+// obeys none of it; a pipe gets the bytes as they are.
+TEST_F(ConfigFileRun, PathInTheAdviceIsShownInTerminalForm) {
+  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  const fs::path config_home = home.path() / "conf\x1b[2J\x1b]0;x\x07";
+  fs::create_directories(config_home / "velto");
+  fs::permissions(config_home / "velto", fs::perms(0770));
+  const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", config_home.string()}};
+  const std::string advice = "/velto' can be changed by other users, so velto does not use it. Remove it, then Run: "
+                             "velto login\n";
+
+  TerminalRun shown = run_on_terminal({"whoami"}, environment, TerminalOn::standard_error);
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_EQ(shown.terminal, "error: '" + home.path().string() + "/conf\\e[2J\\e]0;x\\x07" + advice);
+
+  RunOptions options;
+  options.environment = environment;
+  options.home = home.path();
+  RunResult piped = run_velto({"whoami"}, options);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.err, "error: '" + config_home.string() + advice);
+}
 
 TEST_F(ConfigFileRun, CreatedFolderAndFileAreTheUsersAlone) {
   if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;

@@ -1,4 +1,6 @@
+// POSIX only: checks POSIX owners, modes and locks, and forks.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 
 #include "config/config.h"
 #include "config/config_test_printing.h"
+#include "support/run_in_child.h"
 #include "support/scoped_environment.h"
 #include "support/run_velto.h"
 
@@ -187,7 +190,7 @@ TEST_F(ConfigFile, KilledSaveLeavesOldOrNewContent) {
   EXPECT_EQ(mode_of(file_), 0600u);
 }
 
-// Without any configuration folder the file goes below the current directory.
+// Without HOME and XDG_CONFIG_HOME the folder is the user database's home.
 class ConfigFileWithoutHome : public testing::Test {
  protected:
   ConfigFileWithoutHome() : old_directory_(fs::current_path()) {}
@@ -201,18 +204,31 @@ class ConfigFileWithoutHome : public testing::Test {
   fs::path old_directory_;
 };
 
-TEST_F(ConfigFileWithoutHome, UsesFolderBelowCurrentDirectory) {
-  fs::create_directories(temp_.path() / "first");
-  fs::create_directories(temp_.path() / "second");
-  fs::current_path(temp_.path() / "first");
-  EXPECT_EQ(config_path(), fs::path(".") / "velto" / "config.json");
-  save_config({std::nullopt, "vlt_here"});
-  EXPECT_EQ(read_file(temp_.path() / "first" / "velto" / "config.json"),
-            format_config({std::nullopt, "vlt_here"}));
-  EXPECT_EQ(load_config(), (Config{std::nullopt, "vlt_here"}));
+TEST_F(ConfigFileWithoutHome, PathIsInTheUserDatabasesHome) {
+  const passwd* entry = ::getpwuid(::geteuid());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(config_path(), fs::path(entry->pw_dir) / ".config" / "velto" / "config.json");
+}
 
-  fs::current_path(temp_.path() / "second");
-  EXPECT_EQ(load_config(), Config{});
+// A user the database does not know has no file: reading finds nothing, and
+// saving ends the run instead of writing below the current folder.
+TEST_F(ConfigFileWithoutHome, UnknownUserReadsNothingAndSavesNowhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming a user without an entry needs root, as the tests have in CI";
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
+  fs::permissions(temp_.path(), fs::perms(0777));  // a write there would succeed
+  fs::current_path(temp_.path());
+  test::ChildResult r = test::run_in_child([] {
+    constexpr uid_t unknown = 4242;
+    if (::getpwuid(unknown) != nullptr) ::_exit(3);
+    if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
+    if (config_path().has_value() || !(load_config() == Config{})) ::_exit(5);
+    save_config({std::nullopt, "vlt_here"});
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "error: could not save your login: no home folder is known (HOME is not an absolute path, and the user "
+            "database names none)\n");
+  EXPECT_TRUE(fs::is_empty(temp_.path()));
 }
 
 }  // namespace

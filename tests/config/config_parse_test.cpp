@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "config/config.h"
@@ -173,6 +175,45 @@ TEST(ParseConfig, ReadsWhatFormatWrites) {
     EXPECT_EQ(parse_config(format_config(record)), record) << format_config(record);
   }
 }
+
+}  // namespace
+}  // namespace velto
+
+namespace velto {
+namespace {
+
+// Why a content was not used, for the trace: where the JSON reader stopped,
+// never what it read there (it may be part of the token).
+struct FaultCase {
+  const char* name;
+  std::string content;
+  std::optional<std::string> fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfigFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ConfigFault, SaysWhereReadingStopped) {
+  ConfigReading reading = read_config(GetParam().content);
+  EXPECT_EQ(reading.fault, GetParam().fault);
+  if (reading.fault) {
+    EXPECT_EQ(reading.config, Config{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, ConfigFault,
+    testing::Values(FaultCase{"a_record", R"({"token":"vlt_1"})", std::nullopt},
+                    FaultCase{"missing_value", "{\"api\": null,\n  \"token\": }", "it is not valid JSON at line 2, column 12"},
+                    FaultCase{"cut_in_the_token", "{\"token\": \"vlt_secr", "it is not valid JSON at line 1, column 20"},
+                    FaultCase{"empty", "", "it is not valid JSON at line 1, column 1"},
+                    FaultCase{"repeated_token", R"({"token":"a","token":"b"})",
+                              "it is JSON, but not the record velto keeps there"},
+                    FaultCase{"nul_byte", std::string("{\n\"token\"\0:1}", 12), "it holds a NUL byte at line 2, column 8"},
+                    FaultCase{"byte_order_mark", "\xEF\xBB\xBF{}", "it starts with a byte-order mark"},
+                    FaultCase{"not_utf8", "{\"token\":\"\xff\"}", "it is not UTF-8"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto

@@ -1,3 +1,4 @@
+// POSIX only: puts the configuration in the Linux folder (XDG_CONFIG_HOME), with the POSIX environment calls.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -90,7 +91,7 @@ class ConnectionSettingsFrom : public testing::TestWithParam<SettingsCase> {
 };
 
 TEST_P(ConnectionSettingsFrom, Sources) {
-  if (GetParam().file) test::write_file(config_path(), *GetParam().file);
+  if (GetParam().file) test::write_file(config_path().value(), *GetParam().file);
   if (GetParam().expected) {
     EXPECT_EQ(connection_settings(), *GetParam().expected);
   } else {

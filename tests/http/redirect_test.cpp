@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace velto::http {
 namespace {
@@ -36,31 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
         Location{"other_scheme_kept_for_refusal", "https://a.test/x", "ftp://a.test/z", "ftp://a.test/z"}),
     [](const testing::TestParamInfo<Location>& info) { return info.param.name; });
 
-struct OriginCase {
-  const char* name;
-  std::string url;
-  std::optional<Origin> origin;
-};
-
-void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.name; }
-
-class OriginOf : public testing::TestWithParam<OriginCase> {};
-
-TEST_P(OriginOf, IsSchemeHostAndPort) { EXPECT_EQ(origin_of(GetParam().url), GetParam().origin); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Urls, OriginOf,
-    testing::Values(OriginCase{"default_https_port", "https://API.Example/x", Origin{"https", "api.example", 443}},
-                    OriginCase{"default_http_port", "HTTP://a.test", Origin{"http", "a.test", 80}},
-                    OriginCase{"explicit_port", "http://a.test:8080?x", Origin{"http", "a.test", 8080}},
-                    OriginCase{"user_info_ignored", "https://u:p@a.test/", Origin{"https", "a.test", 443}},
-                    OriginCase{"ipv6", "http://[::1]:81/", Origin{"http", "[::1]", 81}},
-                    OriginCase{"empty_port_is_default", "http://a.test:/", Origin{"http", "a.test", 80}},
-                    OriginCase{"no_host", "http:///x", std::nullopt},
-                    OriginCase{"port_too_large", "http://a.test:65536/", std::nullopt},
-                    OriginCase{"other_scheme", "ftp://a.test/", std::nullopt}),
-    [](const testing::TestParamInfo<OriginCase>& info) { return info.param.name; });
-
 struct MethodCase {
   const char* name;
   long status;
@@ -87,40 +63,58 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RedirectedMethod,
 
 struct RefusalCase {
   const char* name;
-  std::string method;
-  std::optional<std::string> body;
+  Carrying carrying;
   std::string next;
   std::optional<std::string> refusal;
+  HttpFailureKind kind = HttpFailureKind::no_response;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class RedirectRefusal : public testing::TestWithParam<RefusalCase> {};
+class RedirectTarget : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(RedirectRefusal, KeepsABodyWithItsOrigin) {
-  platform::HttpRequest request;
-  request.method = GetParam().method;
-  request.url = "https://api.test/projects/p1/env";
-  request.body = GetParam().body;
-  EXPECT_EQ(redirect_refusal(request, GetParam().next), GetParam().refusal);
+TEST_P(RedirectTarget, KeepsABodyWithItsOrigin) {
+  const Url first = std::get<Url>(read_url("https://api.test/projects/p1/env"));
+  std::variant<Url, RedirectRefusal> target = redirect_target(first, GetParam().carrying, GetParam().next);
+  const auto* refusal = std::get_if<RedirectRefusal>(&target);
+  EXPECT_EQ(refusal ? std::optional(refusal->why) : std::nullopt, GetParam().refusal);
+  if (refusal) {
+    EXPECT_EQ(refusal->kind, GetParam().kind);
+  }
 }
 
 const std::string other_origin = "a redirect of a request with a body to another origin";
+const std::string refused_address = "a redirect to an address that is refused: ";
+const std::string user_information = refused_address + "the address holds user information (before an \"@\"), which is never sent";
 
 INSTANTIATE_TEST_SUITE_P(
-    Chains, RedirectRefusal,
+    Chains, RedirectTarget,
     testing::Values(
-        RefusalCase{"read_same_origin", "GET", std::nullopt, "https://API.test:443/x", std::nullopt},
-        RefusalCase{"read_other_host", "GET", std::nullopt, "https://cdn.test/x", std::nullopt},
-        RefusalCase{"body_same_origin", "PUT", "{}", "https://api.test/moved", std::nullopt},
-        RefusalCase{"body_same_origin_spelt_otherwise", "POST", "{}", "HTTPS://Api.Test:443/x", std::nullopt},
-        RefusalCase{"body_other_host", "PUT", "{}", "https://evil.test/projects/p1/env", other_origin},
-        RefusalCase{"body_other_port", "POST", "{}", "https://api.test:8443/x", other_origin},
-        RefusalCase{"empty_body_other_host", "POST", "", "https://evil.test/x", other_origin},
-        RefusalCase{"downgrade", "GET", std::nullopt, "http://api.test/x", "a redirect from https to http"},
-        RefusalCase{"other_scheme", "GET", std::nullopt, "file:///etc/passwd", "a redirect to a refused scheme"},
-        RefusalCase{"no_host", "GET", std::nullopt, "https:///x", "a redirect to a refused scheme"}),
+        RefusalCase{"read_same_origin", Carrying::no_body, "https://API.test:443/x", std::nullopt},
+        RefusalCase{"read_other_host", Carrying::no_body, "https://cdn.test/x", std::nullopt},
+        RefusalCase{"body_same_origin", Carrying::body, "https://api.test/moved", std::nullopt},
+        RefusalCase{"body_same_origin_spelt_otherwise", Carrying::body, "HTTPS://Api.Test:443/x", std::nullopt},
+        RefusalCase{"body_other_host", Carrying::body, "https://evil.test/projects/p1/env", other_origin},
+        RefusalCase{"body_other_port", Carrying::body, "https://api.test:8443/x", other_origin},
+        RefusalCase{"downgrade", Carrying::no_body, "http://api.test/x", "a redirect from https to http"},
+        RefusalCase{"downgrade_to_loopback", Carrying::no_body, "http://127.0.0.1/x", "a redirect from https to http"},
+        RefusalCase{"other_scheme", Carrying::no_body, "file:///etc/passwd", "a redirect to a refused scheme"},
+        RefusalCase{"no_host", Carrying::no_body, "https:///x", refused_address + "the address has no host"},
+        RefusalCase{"user_information", Carrying::no_body, "https://u@api.test/x", user_information},
+        RefusalCase{"user_information_at_the_first_origin", Carrying::body, "https://api.test@api.test/x",
+                    user_information}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// A chain that began on this machine over plain http stays there.
+TEST(RedirectTarget, PlainHttpLeavesThisMachineNever) {
+  const Url first = std::get<Url>(read_url("http://127.0.0.1:8080/x"));
+  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, Carrying::no_body, "http://localhost:81/y")));
+  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, Carrying::no_body, "https://cdn.test/y")));
+  std::variant<Url, RedirectRefusal> away = redirect_target(first, Carrying::no_body, "http://cdn.test:81/y");
+  ASSERT_TRUE(std::holds_alternative<RedirectRefusal>(away));
+  EXPECT_EQ(std::get<RedirectRefusal>(away).kind, HttpFailureKind::plain_http_redirect);
+  EXPECT_EQ(std::get<RedirectRefusal>(away).address, "http://cdn.test:81");
+}
 
 struct HeaderCase {
   const char* name;
@@ -135,7 +129,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 class HeaderGoesAlong : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderGoesAlong, OnlyWhereItBelongs) {
-  platform::HttpHeader header{GetParam().header, "x"};
+  HttpHeader header{GetParam().header, "x"};
   EXPECT_EQ(header_goes_along(header, GetParam().to_first_origin, GetParam().with_body), GetParam().goes);
 }
 

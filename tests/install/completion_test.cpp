@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,19 +61,43 @@ struct CompletionCase {
   const char* name;
   std::string line;
   std::vector<std::string> offered;  // sorted
+  // The lines of zsh's list, sorted, where they are fewer than the matches:
+  // an option's spellings are one line.
+  std::optional<std::vector<std::string>> zsh_rows = std::nullopt;
 };
+
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<std::string> every_command = {"deploy", "env",      "login",  "logout",
+                                                "logs",   "projects", "status", "whoami"};
 
 const std::vector<CompletionCase> cases = {
     {"command_by_prefix", "velto st", {"status"}},
-    {"every_command", "velto ", {"deploy", "env", "login", "logout", "logs", "projects", "status", "whoami"}},
+    {"every_command", "velto ", every_command},
     {"env_subcommands", "velto env ", {"list", "set", "unset"}},
     {"options_after_a_project", "velto logs x --", {"--follow", "--help", "--lines"}},
-    {"short_and_long_options", "velto logs x -", {"--follow", "--help", "--lines", "-f", "-h", "-l"}},
+    {"short_and_long_options",
+     "velto logs x -",
+     {"--follow", "--help", "--lines", "-f", "-h", "-l"},
+     std::vector<std::string>{"--follow", "--help", "--lines"}},
     {"root_options", "velto --", {"--help", "--version"}},
     {"options_of_a_subcommand", "velto env set app --", {"--deploy", "--help"}},
     {"a_project_completes_nothing", "velto status ", {}},
     {"an_option_value_completes_nothing", "velto logs x --lines ", {}},
+    {"a_grouped_option_value_completes_nothing", "velto logs x -fl ", {}},
     {"help_names_commands", "velto help lo", {"login", "logout", "logs"}},
+    {"help_offers_every_command", "velto help ", every_command},
+    {"help_walks_down_the_tree", "velto help env ", {"list", "set", "unset"}},
+    {"help_of_env_offers_its_subcommands", "velto env help ", {"list", "set", "unset"}},
+    {"help_of_a_command_without_subcommands_offers_nothing", "velto help logs ", {}},
+    {"help_at_the_end_of_the_tree_offers_nothing", "velto help env set ", {}},
+    {"a_given_flag_is_not_offered_again", "velto logs x --follow --", {"--help", "--lines"}},
+    {"a_short_name_stands_for_its_long_one", "velto logs x -f -",
+     {"--help", "--lines", "-h", "-l"}, std::vector<std::string>{"--help", "--lines"}},
+    {"a_group_gives_each_of_its_names", "velto logs x -fl50 --", {"--help"}},
+    {"a_value_given_with_equals", "velto logs x --lines=50 --", {"--follow", "--help"}},
+    {"a_value_given_as_the_next_word", "velto logs x -l 50 --", {"--follow", "--help"}},
+    {"a_given_flag_of_a_subcommand", "velto env unset app K --deploy --", {"--help"}},
 };
 
 // zsh's completion system takes a while to start, so one shell completes
@@ -86,13 +111,15 @@ const RunResult& zsh_run() {
   return result;
 }
 
-std::string zsh_matches(const std::string& line) {
+// The matches, or with `rows` the lines of the list.
+std::string zsh_matches(const std::string& line, bool rows = false) {
   std::istringstream in(zsh_run().out);
   std::string block;
   std::size_t index = 0;
   for (std::string output_line; std::getline(in, output_line);) {
     if (output_line != "--") {
-      block += output_line + "\n";
+      bool row = output_line.starts_with("ROW:");
+      if (row == rows) block += (row ? output_line.substr(4) : output_line) + "\n";
       continue;
     }
     if (cases.at(index++).line == line) return block;
@@ -120,6 +147,7 @@ TEST_P(Completion, Fish) {
 TEST_P(Completion, Zsh) {
   ASSERT_EQ(zsh_run().status, 0) << zsh_run().err;
   EXPECT_EQ(sorted_lines(zsh_matches(GetParam().line)), GetParam().offered) << zsh_run().err;
+  EXPECT_EQ(sorted_lines(zsh_matches(GetParam().line, true)), GetParam().zsh_rows.value_or(GetParam().offered));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Completion, ::testing::ValuesIn(cases),

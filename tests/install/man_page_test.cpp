@@ -62,6 +62,39 @@ TEST(VeltoManPage, NamesEveryCommandAndOptionOfTheTable) {
   expect_commands_named(commands::command_tree(), "velto", page);
 }
 
+// Every argument of every command, with the words the manual page says of
+// it: the help text and the manual's own sentences after it.
+void expect_arguments_described(const cli::CommandSpec& command, const std::string& usage_name,
+                                const std::string& page) {
+  for (const cli::ArgumentSpec& argument : command.arguments) {
+    std::string shown = cli::argument_display(argument);
+    if (argument.short_name != 0) shown = "-" + std::string(1, static_cast<char>(argument.short_name)) + ", " + shown;
+    EXPECT_FALSE(argument.manual.empty()) << usage_name << ": " << shown << " has no words of its own";
+    std::string said(argument.help);
+    if (!argument.default_value.empty()) said += " [default: " + std::string(argument.default_value) + "]";
+    if (!said.empty()) said += ". ";
+    said += argument.manual;
+    EXPECT_NE(page.find(shown + " " + said), std::string::npos) << usage_name << ": " << shown;
+  }
+  for (const cli::CommandSpec& subcommand : command.subcommands) {
+    expect_arguments_described(subcommand, usage_name + " " + std::string(subcommand.name), page);
+  }
+}
+
+TEST(VeltoManPage, DescribesEveryArgumentInWordsOfItsOwn) {
+  const std::string page = rendered(docs_dir / "velto.1");
+  expect_arguments_described(commands::command_tree(), "velto", page);
+}
+
+TEST(VeltoManPage, SaysThatNoProxyIsUsedAndOnlyTheBuiltInRootsAreTrusted) {
+  const std::string page = rendered(docs_dir / "velto.1");
+  for (const char* text : {"never through a proxy", "https_proxy", "no_proxy", "proxy settings are ignored",
+                           "trusts only the public root certificate authorities built into it",
+                           "velto cannot reach the service", "could not reach Veltohub."}) {
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(VeltoManPage, NamesTheFileTheVariablesAndTheExitStatuses) {
   const std::string page = rendered(docs_dir / "velto.1");
   for (const char* text : {"$XDG_CONFIG_HOME/velto/config.json", "~/.config/velto/config.json",

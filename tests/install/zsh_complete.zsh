@@ -1,5 +1,7 @@
 # For each command line given, prints what zsh's completion system offers
-# when TAB is pressed at its end, one match per line, then a line "--".
+# when TAB is pressed at its end, one match per line, then a line "--"; a
+# match that the list shows on a line of its own is also printed as
+# "ROW:match" (another spelling of an option is offered, not listed).
 # An interactive zsh in a pseudo-terminal, with compinit and the completion
 # folder on its fpath, has its compadd report the matches.
 #   zsh -f zsh_complete.zsh COMPLETION_FOLDER 'velto st' 'velto env ' ...
@@ -18,6 +20,7 @@ compadd() {
   local -a found
   builtin compadd -O found "\$@"
   (( \$#found )) && print -rl -- \${^found/#/MATCH:} >/dev/tty
+  (( \$#found && ! \${@[(I)-n]} )) && print -rl -- \${^found/#/MATCH:ROW:} >/dev/tty
 }
 # zsh empties comppostfuncs after each completion.
 after_completion() { print -r -- COMPLETION-DONE >/dev/tty; comppostfuncs=(after_completion) }

@@ -2,13 +2,14 @@
 """Fails when a file of src/ includes a header of a layer above its own.
 
 The order is the one docs/architecture.md gives; text/ includes nothing of
-the project, platform/ and http/ form the base layer together.
+the project, http/ (the rules of every request) stands on platform/ (one
+request sent by the system's library).
 """
 import pathlib
 import re
 import sys
 
-RANK = {"text": 0, "platform": 1, "http": 1, "cli": 2, "config": 3, "api": 4, "commands": 5}
+RANK = {"text": 0, "platform": 1, "http": 2, "cli": 3, "config": 4, "api": 5, "commands": 6}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(\w+)/', re.MULTILINE)
 
 

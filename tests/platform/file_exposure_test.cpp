@@ -35,5 +35,32 @@ INSTANTIATE_TEST_SUITE_P(
                     ExposureCase{"root_runs_its_own", 0, 0100600, 0, Exposure::none}),
     [](const testing::TestParamInfo<ExposureCase>& info) { return std::string(info.param.name); });
 
+struct WayRightsCase {
+  const char* name;
+  unsigned owner;
+  unsigned mode;
+  unsigned entry_owner;  // of the next entry on the way; the user is 1000
+  Exposure exposure;
+};
+
+class WayExposureOf : public testing::TestWithParam<WayRightsCase> {};
+
+// Only a sticky folder forgives others' write right, and only for an entry
+// of the user's own, which nobody else may rename or remove there.
+TEST_P(WayExposureOf, StickyFolderHoldsTheUsersOwnEntry) {
+  EXPECT_EQ(way_exposure_of(GetParam().owner, GetParam().mode, 1000, GetParam().entry_owner), GetParam().exposure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WayExposureOf,
+    testing::Values(WayRightsCase{"roots_tmp_own_entry", 0, 041777, 1000, Exposure::none},
+                    WayRightsCase{"roots_tmp_roots_entry", 0, 041777, 0, Exposure::writable_by_others},
+                    WayRightsCase{"roots_tmp_anothers_entry", 0, 041777, 1001, Exposure::writable_by_others},
+                    WayRightsCase{"own_sticky_group_writable", 1000, 041770, 1000, Exposure::none},
+                    WayRightsCase{"writable_by_all_not_sticky", 1000, 040777, 1000, Exposure::writable_by_others},
+                    WayRightsCase{"anothers_sticky_folder", 1001, 041777, 1000, Exposure::other_owner},
+                    WayRightsCase{"private_folder", 1000, 040755, 1001, Exposure::none}),
+    [](const testing::TestParamInfo<WayRightsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace velto::platform

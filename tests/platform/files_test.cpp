@@ -1,4 +1,6 @@
+// POSIX only: checks POSIX modes and locks.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "platform/file_exposure.h"
 #include "platform/files.h"
+#include "support/run_in_child.h"
 #include "support/run_velto.h"
 #include "support/scoped_environment.h"
 
@@ -30,6 +33,35 @@ unsigned mode_of(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
+// The file at `path` read, replaced and judged through its place, as the
+// configuration is.
+std::optional<std::string> read_at(const fs::path& path, std::uintmax_t max_bytes) {
+  PlaceOpening opening = open_file_place(path, MissingFolders::stay_missing);
+  auto* place = std::get_if<FilePlace>(&opening);
+  if (place == nullptr) return std::nullopt;
+  return read_whole_file(*place, max_bytes).content;
+}
+
+std::optional<WriteError> replace_at(const fs::path& path, std::string_view content) {
+  PlaceOpening opening = open_file_place(path, MissingFolders::are_created);
+  if (auto* error = std::get_if<WriteError>(&opening)) return *error;
+  auto* place = std::get_if<FilePlace>(&opening);
+  if (place == nullptr) return WriteError{-1, "the place was refused"};
+  auto written = replace_file(*place, content);
+  if (auto* error = std::get_if<WriteError>(&written)) return *error;
+  return std::nullopt;
+}
+
+std::optional<ExposedPath> find_exposure(const fs::path& path) {
+  PlaceOpening opening = open_file_place(path, MissingFolders::stay_missing);
+  if (auto* exposed = std::get_if<ExposedPath>(&opening)) return *exposed;
+  auto* place = std::get_if<FilePlace>(&opening);
+  if (place == nullptr) return std::nullopt;
+  const Exposure exposure = read_whole_file(*place, 1 << 20).exposure;
+  if (exposure == Exposure::none) return std::nullopt;
+  return ExposedPath{ExposedPath::Kind::file, place->path(), exposure};
+}
+
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
@@ -37,11 +69,17 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+// The user database's home for the user running the tests.
+fs::path database_home() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr ? fs::path(entry->pw_dir) : fs::path();
+}
+
 struct FolderCase {
   const char* name;
   std::optional<std::string> xdg_config_home;
   std::optional<std::string> home;
-  fs::path expected;
+  fs::path expected;  // empty: the user database's home, then ".config"
 };
 
 const FolderCase folder_cases[] = {
@@ -52,9 +90,11 @@ const FolderCase folder_cases[] = {
     {"xdg_dot_ignored", ".", "/home/u", "/home/u/.config"},
     {"xdg_empty_ignored", "", "/home/u", "/home/u/.config"},
     {"xdg_unset", std::nullopt, "/home/u", "/home/u/.config"},
-    {"home_empty", std::nullopt, "", "."},
-    {"nothing_set", std::nullopt, std::nullopt, "."},
-    {"relative_xdg_and_empty_home", "conf", "", "."},
+    {"home_empty", std::nullopt, "", {}},
+    {"home_relative", std::nullopt, "home/u", {}},
+    {"home_dot", std::nullopt, ".", {}},
+    {"nothing_set", std::nullopt, std::nullopt, {}},
+    {"relative_xdg_and_empty_home", "conf", "", {}},
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
@@ -65,7 +105,29 @@ class UserConfigFolder : public testing::TestWithParam<FolderCase> {
   ScopedVariable home_{"HOME", GetParam().home};
 };
 
-TEST_P(UserConfigFolder, FromEnvironment) { EXPECT_EQ(user_config_folder(), GetParam().expected); }
+TEST_P(UserConfigFolder, FromEnvironmentThenUserDatabase) {
+  const fs::path expected = GetParam().expected.empty() ? database_home() / ".config" : GetParam().expected;
+  EXPECT_EQ(user_config_folder(), expected);
+}
+
+// A user whom the database does not know, with no usable HOME, has no
+// folder at all: never the current one.
+TEST(UserConfigFolderOfUnknownUser, NoneWithoutAbsoluteHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming a user without an entry needs root, as the tests have in CI";
+  VELTO_SKIP_FORK_UNDER_SANITIZER();
+  for (const FolderCase& c : folder_cases) {
+    if (!c.expected.empty()) continue;
+    test::ChildResult r = test::run_in_child([&c] {
+      constexpr uid_t unknown = 4242;
+      if (::getpwuid(unknown) != nullptr) ::_exit(3);
+      if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
+      ScopedVariable xdg{"XDG_CONFIG_HOME", c.xdg_config_home};
+      ScopedVariable home{"HOME", c.home};
+      ::_exit(user_config_folder().has_value() ? 1 : 0);
+    });
+    EXPECT_EQ(r.status, 0) << c.name;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserConfigFolder, testing::ValuesIn(folder_cases),
                          [](const testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
@@ -87,17 +149,17 @@ TEST_F(Files, ReadGivesEveryByte) {
   std::string content = "\xEF\xBB\xBF\0\r\n\xFF"s;
   content += std::string(200000, 'x');  // longer than one read
   test::write_file(temp_.path() / "f", content);
-  EXPECT_EQ(read_whole_file(temp_.path() / "f", any_size), content);
+  EXPECT_EQ(read_at(temp_.path() / "f", any_size), content);
 }
 
 TEST_F(Files, ReadEmptyFileIsEmptyText) {
   test::write_file(temp_.path() / "f", "");
-  EXPECT_EQ(read_whole_file(temp_.path() / "f", any_size), "");
+  EXPECT_EQ(read_at(temp_.path() / "f", any_size), "");
 }
 
 TEST_F(Files, ReadFailures) {
-  EXPECT_EQ(read_whole_file(temp_.path() / "missing", any_size), std::nullopt);
-  EXPECT_EQ(read_whole_file(temp_.path(), any_size), std::nullopt);  // a folder
+  EXPECT_EQ(read_at(temp_.path() / "missing", any_size), std::nullopt);
+  EXPECT_EQ(read_at(temp_.path(), any_size), std::nullopt);  // a folder
 }
 
 struct KindCase {
@@ -126,7 +188,7 @@ class ReadKind : public Files, public testing::WithParamInterface<KindCase> {};
 TEST_P(ReadKind, OnlyASmallRegularFile) {
   const fs::path file = temp_.path() / "f";
   GetParam().make(file);
-  EXPECT_EQ(read_whole_file(file, 100), GetParam().read);
+  EXPECT_EQ(read_at(file, 100), GetParam().read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ReadKind, testing::ValuesIn(kind_cases),
@@ -134,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ReadKind, testing::ValuesIn(kind_cases),
 
 TEST_F(Files, ReplaceCreatesMissingFolders) {
   const fs::path file = temp_.path() / "a" / "b" / "f";
-  EXPECT_EQ(replace_file(file, "one"), std::nullopt);
+  EXPECT_EQ(replace_at(file, "one"), std::nullopt);
   EXPECT_EQ(test::read_file(file), "one");
   EXPECT_EQ(mode_of(temp_.path() / "a"), 0700u);
   EXPECT_EQ(mode_of(temp_.path() / "a" / "b"), 0700u);
@@ -145,10 +207,10 @@ TEST_F(Files, ReplaceSwapsWholeContent) {
   const fs::path file = temp_.path() / "f";
   test::write_file(file, std::string(10000, 'o'));
   fs::permissions(file, fs::perms(0666));
-  EXPECT_EQ(replace_file(file, "new"), std::nullopt);
+  EXPECT_EQ(replace_at(file, "new"), std::nullopt);
   EXPECT_EQ(test::read_file(file), "new");
   EXPECT_EQ(mode_of(file), 0600u);
-  EXPECT_EQ(replace_file(file, ""), std::nullopt);
+  EXPECT_EQ(replace_at(file, ""), std::nullopt);
   EXPECT_EQ(test::read_file(file), "");
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"f"});
 }
@@ -158,7 +220,7 @@ TEST_F(Files, ReplaceThroughLinkKeepsTheLink) {
   const fs::path link = temp_.path() / "f";
   test::write_file(target, "old");
   fs::create_symlink(target, link);
-  EXPECT_EQ(replace_file(link, "new"), std::nullopt);
+  EXPECT_EQ(replace_at(link, "new"), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(test::read_file(target), "new");
   EXPECT_EQ(names_in(temp_.path()), (std::vector<std::string>{"f", "kept"}));
@@ -167,7 +229,7 @@ TEST_F(Files, ReplaceThroughLinkKeepsTheLink) {
 
 TEST_F(Files, ReplaceFailureGivesSystemError) {
   test::write_file(temp_.path() / "plain", "x");
-  const std::optional<WriteError> error = replace_file(temp_.path() / "plain" / "f", "x");
+  const std::optional<WriteError> error = replace_at(temp_.path() / "plain" / "f", "x");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, ENOTDIR);
   EXPECT_EQ(error->message, "Not a directory");
@@ -175,7 +237,7 @@ TEST_F(Files, ReplaceFailureGivesSystemError) {
 
 TEST_F(Files, ReplaceOverFolderFailsAndCleansUp) {
   fs::create_directories(temp_.path() / "f");
-  const std::optional<WriteError> error = replace_file(temp_.path() / "f", "x");
+  const std::optional<WriteError> error = replace_at(temp_.path() / "f", "x");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->code, EISDIR);
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"f"});
@@ -260,6 +322,134 @@ TEST_P(FindExposure, JudgesFolderLinkTargetAndFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, FindExposure, testing::ValuesIn(found_cases),
                          [](const testing::TestParamInfo<FoundCase>& info) { return info.param.name; });
 
+// ---- the way to the file: every folder from "/" down, judged as opened
+
+enum class Reached { place, exposed_folder, error };
+
+struct WayCase {
+  const char* name;
+  void (*make)(const fs::path& root);  // the file is root/a/velto/config.json
+  MissingFolders missing;
+  Reached reached;
+  const char* at;  // relative to root: the place's folder, or the exposed folder
+  int error = 0;
+};
+
+void folder_with_mode(const fs::path& folder, unsigned mode) {
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms(mode));
+}
+
+const WayCase way_cases[] = {
+    {"private_way", [](const fs::path& r) { private_file(r / "a" / "velto"); }, MissingFolders::stay_missing,
+     Reached::place, "a/velto"},
+    {"folder_above_writable_by_all", [](const fs::path& r) {
+       private_file(r / "a" / "velto");
+       fs::permissions(r / "a", fs::perms(0777));
+     }, MissingFolders::stay_missing, Reached::exposed_folder, "a"},
+    {"folder_above_group_writable", [](const fs::path& r) {
+       private_file(r / "a" / "velto");
+       fs::permissions(r / "a", fs::perms(0775));
+     }, MissingFolders::stay_missing, Reached::exposed_folder, "a"},
+    {"nothing_made_below_a_writable_folder", [](const fs::path& r) { folder_with_mode(r / "a", 0777); },
+     MissingFolders::are_created, Reached::exposed_folder, "a"},
+    {"sticky_folder_above_with_own_entry", [](const fs::path& r) {
+       private_file(r / "a" / "velto");
+       fs::permissions(r / "a", fs::perms(01777));
+     }, MissingFolders::stay_missing, Reached::place, "a/velto"},
+    {"own_folder_made_in_a_sticky_folder", [](const fs::path& r) { folder_with_mode(r / "a", 01777); },
+     MissingFolders::are_created, Reached::place, "a/velto"},
+    {"own_folder_sticky_is_no_exception", [](const fs::path& r) {
+       private_file(r / "a" / "velto");
+       fs::permissions(r / "a" / "velto", fs::perms(01777));
+     }, MissingFolders::stay_missing, Reached::exposed_folder, "a/velto"},
+    {"link_on_the_way_to_a_private_folder", [](const fs::path& r) {
+       private_file(r / "real" / "velto");
+       fs::create_directory_symlink(r / "real", r / "a");
+     }, MissingFolders::stay_missing, Reached::place, "real/velto"},
+    {"link_on_the_way_into_a_writable_folder", [](const fs::path& r) {
+       private_file(r / "shared" / "velto");
+       fs::permissions(r / "shared", fs::perms(0777));
+       fs::create_directory_symlink(r / "shared", r / "a");
+     }, MissingFolders::stay_missing, Reached::exposed_folder, "shared"},
+    {"relative_link_up_and_over", [](const fs::path& r) {
+       private_file(r / "b" / "velto");
+       fs::create_directories(r / "a");
+       fs::create_directory_symlink("../b/velto", r / "a" / "velto");
+     }, MissingFolders::stay_missing, Reached::place, "b/velto"},
+    {"link_to_itself", [](const fs::path& r) { fs::create_directory_symlink(r / "a", r / "a"); },
+     MissingFolders::stay_missing, Reached::error, "", ELOOP},
+    {"file_on_the_way", [](const fs::path& r) { test::write_file(r / "a", "x"); }, MissingFolders::are_created,
+     Reached::error, "", ENOTDIR},
+    {"missing_folder_left_missing", [](const fs::path&) {}, MissingFolders::stay_missing, Reached::error, "", -1},
+};
+
+void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
+
+class PlaceWay : public Files, public testing::WithParamInterface<WayCase> {};
+
+TEST_P(PlaceWay, JudgesEveryFolderAsOpened) {
+  const WayCase& c = GetParam();
+  const fs::path root = fs::canonical(temp_.path());
+  c.make(root);
+  PlaceOpening opening = open_file_place(root / "a" / "velto" / "config.json", c.missing);
+  switch (c.reached) {
+    case Reached::place: {
+      auto* place = std::get_if<FilePlace>(&opening);
+      ASSERT_NE(place, nullptr);
+      EXPECT_EQ(place->folder_path, root / c.at);
+      EXPECT_EQ(place->name, "config.json");
+      EXPECT_EQ(mode_of(root / c.at) & 0777, 0700u);
+      break;
+    }
+    case Reached::exposed_folder: {
+      auto* exposed = std::get_if<ExposedPath>(&opening);
+      ASSERT_NE(exposed, nullptr);
+      EXPECT_EQ(exposed->kind, ExposedPath::Kind::folder);
+      EXPECT_EQ(exposed->path, root / c.at);
+      EXPECT_EQ(exposed->exposure, Exposure::writable_by_others);
+      if (c.missing == MissingFolders::are_created) EXPECT_FALSE(fs::exists(root / "a" / "velto"));
+      break;
+    }
+    case Reached::error:
+      if (c.error < 0) {
+        EXPECT_TRUE(std::holds_alternative<NoFolder>(opening));
+      } else {
+        auto* error = std::get_if<WriteError>(&opening);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code, c.error);
+      }
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlaceWay, testing::ValuesIn(way_cases),
+                         [](const testing::TestParamInfo<WayCase>& info) { return info.param.name; });
+
+// What another user owns on the way: their entry in a sticky folder, which
+// they may swap, and their link.
+TEST_F(Files, PlaceWayOfAnotherUsersEntries) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root, as the tests have in CI";
+  const fs::path root = fs::canonical(temp_.path());
+  private_file(root / "a" / "velto");
+  fs::permissions(root / "a", fs::perms(01777));
+  ASSERT_EQ(::chown((root / "a" / "velto").c_str(), 4242, 4242), 0);
+  PlaceOpening opening = open_file_place(root / "a" / "velto" / "config.json", MissingFolders::stay_missing);
+  auto* exposed = std::get_if<ExposedPath>(&opening);
+  ASSERT_NE(exposed, nullptr);
+  EXPECT_EQ(exposed->path, root / "a");
+
+  fs::remove_all(root / "a");
+  private_file(root / "real" / "velto");
+  fs::create_directory_symlink(root / "real", root / "a");
+  ASSERT_EQ(::lchown((root / "a").c_str(), 4242, 4242), 0);
+  opening = open_file_place(root / "a" / "velto" / "config.json", MissingFolders::stay_missing);
+  exposed = std::get_if<ExposedPath>(&opening);
+  ASSERT_NE(exposed, nullptr);
+  EXPECT_EQ(exposed->path, root / "a");
+  EXPECT_EQ(exposed->exposure, Exposure::other_owner);
+}
+
 TEST_F(Files, FindExposureOfAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root, as the tests have in CI";
   const fs::path root = fs::canonical(temp_.path());
@@ -278,7 +468,7 @@ TEST_F(Files, FindExposureOfAnotherUsersFile) {
 TEST_F(Files, ReplaceThroughLinkToNoFileIsRefused) {
   const fs::path link = temp_.path() / "f";
   fs::create_symlink("/dev/null", link);
-  const std::optional<WriteError> error = replace_file(link, "secret");
+  const std::optional<WriteError> error = replace_at(link, "secret");
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->message, "'" + link.string() + "' is a link to something other than a regular file");
   EXPECT_TRUE(fs::is_symlink(link));
@@ -298,7 +488,7 @@ TEST_F(Files, ReplaceRemovesOnlyAbandonedTemporaries) {
   ASSERT_GE(writing, 0);
   ASSERT_EQ(::flock(writing, LOCK_EX), 0);
 
-  EXPECT_EQ(replace_file(file, "new"), std::nullopt);
+  EXPECT_EQ(replace_at(file, "new"), std::nullopt);
   ::close(writing);
   EXPECT_EQ(test::read_file(file), "new");
   EXPECT_EQ(names_in(temp_.path()),
@@ -307,7 +497,7 @@ TEST_F(Files, ReplaceRemovesOnlyAbandonedTemporaries) {
 
 TEST_F(Files, ReplaceLeavesNoTemporaryBehindItself) {
   const fs::path file = temp_.path() / "f";
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(replace_file(file, "v" + std::to_string(i)), std::nullopt);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(replace_at(file, "v" + std::to_string(i)), std::nullopt);
   EXPECT_EQ(names_in(temp_.path()), std::vector<std::string>{"f"});
 }
 

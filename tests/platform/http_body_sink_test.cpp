@@ -1,15 +1,24 @@
+// POSIX only: runs the test servers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-#include "platform/http.h"
+#include "http/http_request.h"
 #include "support/http_answers.h"
 #include "support/raw_server.h"
 #include "support/script_server.h"
 
 namespace velto::platform {
 namespace {
+
+// The whole exchange, redirects and all, through this system's backend.
+using http::HttpFailure;
+using http::HttpFailureKind;
+using http::HttpOutcome;
+using http::HttpRequest;
+using http::HttpResponse;
+using http::send_http_request;
 
 using test::RawServer;
 using test::Reply;

@@ -1,4 +1,5 @@
-#include "platform/http.h"
+// POSIX only: tests the libcurl side of the HTTP seam against the test servers.
+#include "http/http_request.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,14 @@
 
 namespace velto::platform {
 namespace {
+
+// The whole exchange, redirects and all, through this system's backend.
+using http::HttpFailure;
+using http::HttpFailureKind;
+using http::HttpOutcome;
+using http::HttpRequest;
+using http::HttpResponse;
+using http::send_http_request;
 
 using test::RawServer;
 using test::Received;

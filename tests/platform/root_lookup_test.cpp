@@ -1,3 +1,4 @@
+// POSIX only: checks the built-in roots with OpenSSL.
 #include "platform/root_lookup.h"
 
 #include <gtest/gtest.h>

@@ -99,6 +99,31 @@ std::filesystem::path home_of(const RunOptions& options, std::optional<TempDir>&
   return own->path();
 }
 
+struct Start {
+  std::string program;
+  std::vector<std::string> argv;
+};
+
+// The start of `argv` inside a mount namespace whose /etc/hosts is
+// `hosts`; a user namespace too where the test is not root.
+Start with_hosts_file(Start start, const std::optional<std::filesystem::path>& hosts) {
+  if (!hosts) return start;
+  // Wine started through the namespace keeps its fixed addresses: the
+  // personality set here outlives unshare's and the shell's exec.
+  const bool wine = starts_wine(start.program);
+  std::vector<std::string> argv{"unshare"};
+  if (::geteuid() != 0) argv.insert(argv.end(), {"--user", "--map-root-user"});
+  argv.insert(argv.end(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                           "/bin/mount --bind \"$0\" /etc/hosts && exec \"$@\"", hosts->string(), start.program});
+  argv.insert(argv.end(), start.argv.begin() + 1, start.argv.end());
+  if (wine) {
+    argv.front() = "/usr/bin/unshare";
+    argv.insert(argv.begin(), {"setarch", "-R"});
+    return {"/usr/bin/setarch", std::move(argv)};
+  }
+  return {"/usr/bin/unshare", std::move(argv)};
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
@@ -114,22 +139,9 @@ RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions&
   std::optional<TempDir> own_home;
   std::filesystem::path home = home_of(options, own_home);
   TargetRun target(home);
-  if (target_is_windows()) {
-    // Now and then wine ends a start at once, with status 1 and not a byte
-    // written, before velto.exe runs. velto itself ends so only when its
-    // output's reader has gone, which never happens here: this run reads
-    // all of it. So such an end is started again, a few times at most.
-    RunResult result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      result = run_started(target.program(), target.argv(arguments, options.argv0),
-                           target.environment(options.environment), options);
-      if (result.status != 1 || !result.out.empty() || !result.err.empty()) break;
-    }
-    return result;
-  }
-  if (!options.measure_peak_memory) {
-    return run_started(target.program(), target.argv(arguments, options.argv0),
-                       target.environment(options.environment), options);
+  if (!options.measure_peak_memory || target_is_windows()) {
+    Start start = with_hosts_file({target.program(), target.argv(arguments, options.argv0)}, options.hosts_file);
+    return run_started(start.program, start.argv, target.environment(options.environment), options);
   }
   // Measured by GNU time, a small process that starts the program: a child
   // forked from the test itself would count the test's memory, which it

@@ -24,6 +24,9 @@ struct RunOptions {
   std::string input;                          // written to standard input, then closed
   std::optional<std::filesystem::path> working_directory;
   bool measure_peak_memory = false;  // of the native program only: not under wine
+  // The run sees this file as /etc/hosts, in a mount namespace of its own:
+  // a test name then leads to the loopback without any lookup going out.
+  std::optional<std::filesystem::path> hosts_file;
 };
 
 // Runs `program` with `arguments` and waits for it (killed after hang_limit).

@@ -44,10 +44,16 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     std::string target = request.target.empty() ? request.path : request.target;
     Reply reply;
     bool found = false;
+    Received r{request.method, target, request.body, {}, request.remote_port};
+    for (auto& [k, v] : request.headers) r.headers.emplace(k, v);
+    std::function<void(const Received&)> hook;
     {
       std::lock_guard lock(mutex_);
-      Received r{request.method, target, request.body, {}, request.remote_port};
-      for (auto& [k, v] : request.headers) r.headers.emplace(k, v);
+      hook = hook_;
+    }
+    if (hook) hook(r);
+    {
+      std::lock_guard lock(mutex_);
       received_.push_back(std::move(r));
       auto it = replies_.find(request.method + " " + target);
       if (it != replies_.end() && !it->second.empty()) {
@@ -60,6 +66,7 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
       reply.status = 404;
       reply.body = R"({"error":"no script for this request"})";
     }
+    if (reply.before_answer) reply.before_answer();
     if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
     response.status = reply.status;
     for (auto& [k, v] : reply.headers) response.set_header(k, v);
@@ -104,6 +111,11 @@ void ScriptServer::script(const std::string& method, const std::string& target, 
   auto& queue = replies_[method + " " + target];
   queue.clear();
   queue.insert(queue.end(), replies.begin(), replies.end());
+}
+
+void ScriptServer::on_request(std::function<void(const Received&)> hook) {
+  std::lock_guard lock(mutex_);
+  hook_ = std::move(hook);
 }
 
 std::vector<Received> ScriptServer::received() const {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,9 @@ struct Reply {
   std::string content_type = "application/json";
   std::multimap<std::string, std::string> headers;  // e.g. {"Location", url}
   int delay_ms = 0;
+  // Runs in the server's thread when the request has come, before the
+  // answer goes: a test holds the answer there until a condition of its own.
+  std::function<void()> before_answer;
 };
 
 // A reply with the given status and body, the rest left at its defaults.
@@ -63,6 +67,10 @@ class ScriptServer {
   void script(const std::string& method, const std::string& target, Reply reply);
   void script(const std::string& method, const std::string& target, std::vector<Reply> replies);
 
+  // `hook` sees each request as it arrives, on the server's thread, before
+  // the request is answered: the client waits for it.
+  void on_request(std::function<void(const Received&)> hook);
+
   std::vector<Received> received() const;
   std::vector<std::string> received_targets() const;  // "GET /projects", ...
 
@@ -76,6 +84,7 @@ class ScriptServer {
   mutable std::mutex mutex_;
   std::map<std::string, std::deque<Reply>> replies_;
   std::vector<Received> received_;
+  std::function<void(const Received&)> hook_;
 };
 
 }  // namespace velto::test

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "support/target.h"
 
 extern char** environ;
 
@@ -36,6 +39,12 @@ void put_on(int fd, int target, int null_fd) {
   }
 }
 
+// The process's address randomisation off, its other personality flags kept.
+bool randomisation_turned_off() {
+  const int current = ::personality(0xffffffff);
+  return current >= 0 && ::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) >= 0;
+}
+
 }  // namespace
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& argv, ChildStreams streams,
@@ -53,6 +62,7 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
   }
   char* const* envp = options.environment != nullptr ? env_pointers.data() : environ;
   std::string directory = options.working_directory != nullptr ? options.working_directory->string() : "";
+  const bool fixed_addresses = starts_wine(program);
 
   int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) throw std::runtime_error("cannot open /dev/null");
@@ -64,6 +74,11 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     ::setsid();
     if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::signal(SIGPIPE, SIG_DFL);
+    if (fixed_addresses && !randomisation_turned_off()) {
+      constexpr char refused[] = "the test runner could not turn address randomisation off for wine\n";
+      [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, refused, sizeof refused - 1);
+      ::_exit(127);
+    }
     ::execve(program.c_str(), argv_pointers.data(), envp);
     ::_exit(127);
   }

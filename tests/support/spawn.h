@@ -36,7 +36,8 @@ struct StartOptions {
 
 // Starts `program` with the argument list `argv` (argv[0] first) in a session
 // of its own, so that it cannot reach the test's terminal, with SIGPIPE at
-// its default action. Throws when it cannot be started.
+// its default action, and wine (starts_wine) with address randomisation off.
+// Throws when it cannot be started.
 pid_t start_program(const std::string& program, const std::vector<std::string>& argv, ChildStreams streams,
                     const StartOptions& options = {});
 

@@ -142,6 +142,8 @@ std::string exe_named(const std::string& invoked_as) {
 
 bool target_is_windows() { return wine_setting().has_value(); }
 
+bool starts_wine(const std::string& program) { return target_is_windows() && program == wine_setting()->wine; }
+
 std::string target_usage_name() { return target_is_windows() ? "velto.exe" : "velto"; }
 
 std::string with_usage_name(std::string text) {
@@ -185,6 +187,8 @@ TargetRun::TargetRun(const std::filesystem::path& home) : home_(home) {
   if (exists && std::filesystem::read_symlink(profile_link_) != std::filesystem::absolute(home)) {
     throw std::runtime_error("the wine user " + user_ + " belongs to another folder");
   }
+  // Made by a run of the same home that is still going: that one removes it.
+  if (exists) profile_link_.clear();
 }
 
 TargetRun::~TargetRun() {
@@ -217,7 +221,8 @@ std::string TargetRun::shell_command() const {
   std::string command = "env";
   for (const auto& [name, value] : wine_variables()) command += " " + shell_quoted(name + "=" + value);
   command += " " + shell_quoted("USER=" + user_);
-  return command + " " + shell_quoted(program_) + " " + shell_quoted(wine_setting()->exe);
+  // The shell's start of wine, as start_program's: randomisation off (starts_wine).
+  return command + " setarch -R " + shell_quoted(program_) + " " + shell_quoted(wine_setting()->exe);
 }
 
 }  // namespace velto::test

@@ -15,6 +15,13 @@ namespace velto::test {
 // Whether the program under test is velto.exe under wine.
 bool target_is_windows();
 
+// Whether starting `program` starts wine, which then must run with address
+// randomisation off: Debian's wine64 has no preloader, so with randomisation
+// the kernel puts its heap anywhere within 1 GiB above the program, now and
+// then over the page at 0x7ffe0000 that wine must map first, and wine ends
+// at once with status 1, before velto.exe exists.
+bool starts_wine(const std::string& program);
+
 // Why the tests that read the Linux dynamic loader's trace (LD_DEBUG) of the
 // libraries velto opened have nothing to read for velto.exe.
 inline constexpr const char* loader_trace_is_linux =

@@ -1,3 +1,4 @@
+// POSIX only: checks the lower-case table against ICU.
 // The built-in lower-case table against the Unicode library that the
 // table's data comes from in another form: both follow the same version of
 // the standard, so they must agree everywhere.

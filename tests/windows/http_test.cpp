@@ -9,10 +9,18 @@
 #include <string>
 #include <variant>
 
-#include "platform/http.h"
+#include "http/http_request.h"
 
 namespace velto::platform {
 namespace {
+
+// The whole exchange, redirects and all, through this system's backend.
+using http::HttpFailure;
+using http::HttpFailureKind;
+using http::HttpOutcome;
+using http::HttpRequest;
+using http::HttpResponse;
+using http::send_http_request;
 
 std::string peer(const char* name) {
   std::string variable = std::string("VELTO_PEER_") + name;

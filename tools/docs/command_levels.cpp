@@ -1,5 +1,7 @@
 #include "command_levels.h"
 
+#include <stdexcept>
+
 #include "cli/usage.h"
 #include "commands/command_tree.h"
 #include "text/utf8.h"
@@ -18,6 +20,24 @@ void add_levels(const cli::CommandSpec& command, const std::string& key, const s
   }
 }
 
+std::vector<const cli::CommandSpec*> offered_subcommands(const cli::CommandSpec& command) {
+  std::vector<const cli::CommandSpec*> result;
+  for (const cli::CommandSpec& subcommand : command.subcommands) {
+    if (!subcommand.is_help) result.push_back(&subcommand);
+  }
+  return result;
+}
+
+// The names after a `help` walk down from `command`, whose place is `key`.
+void add_help_walk(const cli::CommandSpec& help, const cli::CommandSpec& command, const std::string& key,
+                   std::vector<CompletionLevel>& levels) {
+  for (const cli::CommandSpec* subcommand : offered_subcommands(command)) {
+    std::string child_key = key + "_" + std::string(subcommand->name);
+    levels.push_back({child_key, key, std::string(subcommand->name), &help, offered_subcommands(*subcommand)});
+    add_help_walk(help, *subcommand, child_key, levels);
+  }
+}
+
 }  // namespace
 
 std::vector<CommandLevel> command_levels() {
@@ -27,10 +47,30 @@ std::vector<CommandLevel> command_levels() {
   return levels;
 }
 
-std::string steps(const std::vector<CommandLevel>& levels,
-                  const std::function<std::string(const CommandLevel& level)>& step) {
+std::vector<CompletionLevel> completion_levels() {
+  const std::vector<CommandLevel> commands = command_levels();
+  std::vector<CompletionLevel> levels;
+  for (const CommandLevel& level : commands) {
+    if (!level.command->is_help) {
+      levels.push_back({level.key, level.parent_key, std::string(level.command->name), level.command,
+                        offered_subcommands(*level.command)});
+      continue;
+    }
+    const cli::CommandSpec* parent = nullptr;
+    for (const CommandLevel& candidate : commands) {
+      if (candidate.key == level.parent_key) parent = candidate.command;
+    }
+    levels.push_back({level.key, level.parent_key, std::string(level.command->name), level.command,
+                      offered_subcommands(*parent)});
+    add_help_walk(*level.command, *parent, level.key, levels);
+  }
+  return levels;
+}
+
+std::string steps(const std::vector<CompletionLevel>& levels,
+                  const std::function<std::string(const CompletionLevel& level)>& step) {
   std::string lines;
-  for (const CommandLevel& level : levels) {
+  for (const CompletionLevel& level : levels) {
     if (!level.parent_key.empty()) lines += step(level);
   }
   return lines;
@@ -49,35 +89,25 @@ std::vector<std::string> spellings(const cli::ArgumentSpec& argument) {
   return result;
 }
 
+std::vector<const cli::ArgumentSpec*> named_arguments(const cli::CommandSpec& command) {
+  std::vector<const cli::ArgumentSpec*> result;
+  for (const cli::ArgumentSpec& argument : command.arguments) {
+    if (!cli::is_named(argument)) continue;
+    // The completions leave out what was given; one that may be given again
+    // would need them to keep it.
+    if (argument.count == cli::Count::one_or_more || argument.count == cli::Count::zero_or_more) {
+      throw std::logic_error("the completions do not offer '" + std::string(argument.id) + "' again");
+    }
+    result.push_back(&argument);
+  }
+  return result;
+}
+
 std::vector<std::string> value_option_spellings(const cli::CommandSpec& command) {
   std::vector<std::string> result;
   for (const cli::ArgumentSpec& argument : command.arguments) {
     if (!takes_value(argument)) continue;
     for (std::string& spelling : spellings(argument)) result.push_back(std::move(spelling));
-  }
-  return result;
-}
-
-std::vector<std::string> option_spellings(const cli::CommandSpec& command) {
-  std::vector<std::string> result;
-  for (const cli::ArgumentSpec& argument : command.arguments) {
-    if (!cli::is_named(argument)) continue;
-    for (std::string& spelling : spellings(argument)) result.push_back(std::move(spelling));
-  }
-  return result;
-}
-
-std::vector<const cli::CommandSpec*> next_commands(const CommandLevel& level,
-                                                   const std::vector<CommandLevel>& levels) {
-  std::vector<const cli::CommandSpec*> result;
-  const cli::CommandSpec* parent = level.command;
-  if (level.command->is_help) {
-    for (const CommandLevel& candidate : levels) {
-      if (candidate.key == level.parent_key) parent = candidate.command;
-    }
-  }
-  for (const cli::CommandSpec& subcommand : parent->subcommands) {
-    if (!subcommand.is_help) result.push_back(&subcommand);
   }
   return result;
 }

@@ -5,9 +5,9 @@ namespace velto::docs {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& words) {
+std::string joined(const std::vector<std::string>& words, const char* between = " ") {
   std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
   return text;
 }
 
@@ -17,42 +17,86 @@ std::string names(const std::vector<const cli::CommandSpec*>& commands) {
   return joined(words);
 }
 
+// "-l|--lines -f|--follow": one entry per argument, its spellings joined.
+std::string option_entries(const cli::CommandSpec& command) {
+  std::vector<std::string> entries;
+  for (const cli::ArgumentSpec* argument : named_arguments(command)) entries.push_back(joined(spellings(*argument), "|"));
+  return joined(entries);
+}
+
 }  // namespace
 
 std::string bash_completion() {
-  const std::vector<CommandLevel> levels = command_levels();
+  const std::vector<CompletionLevel> levels = completion_levels();
   std::string script =
       "# bash completion for velto, generated from its command table.\n"
-      "_velto() {\n"
-      "  local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
-      "  ((COMP_CWORD > 1)) && prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-      "  local level=root i\n"
-      "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-      "    case \"$level ${COMP_WORDS[i]}\" in\n";
-  script += steps(levels, [](const CommandLevel& level) {
-    return "      \"" + level.parent_key + " " + std::string(level.command->name) + "\") level=" + level.key + " ;;\n";
-  });
-  script +=
-      "    esac\n"
-      "  done\n"
-      "  local commands= options= values=\n"
-      "  case $level in\n";
-  for (const CommandLevel& level : levels) {
-    script += "    " + level.key + ") commands=\"" + names(next_commands(level, levels)) + "\" options=\"" +
-              joined(option_spellings(*level.command)) + "\" values=\"" +
-              joined(value_option_spellings(*level.command)) + "\" ;;\n";
+      "\n"
+      "# What may follow at a level: command names, options (the spellings of\n"
+      "# one joined by \"|\") and the options that take a value.\n"
+      "_velto_level() {\n"
+      "  case $1 in\n";
+  for (const CompletionLevel& level : levels) {
+    script += "    " + level.key + ") commands=\"" + names(level.next_commands) + "\" options=\"" +
+              option_entries(*level.command) + "\" values=\"" + joined(value_option_spellings(*level.command)) +
+              "\" ;;\n";
   }
   script +=
       "  esac\n"
-      "  local value_option\n"
-      "  for value_option in $values; do\n"
-      "    if [[ $prev == \"$value_option\" ]]; then\n"
-      "      COMPREPLY=()\n"
-      "      return\n"
+      "}\n"
+      "\n"
+      "_velto() {\n"
+      "  local cur=${COMP_WORDS[COMP_CWORD]}\n"
+      "  local level=root commands options values given=' ' value_due= dashes= i j word letter\n"
+      "  _velto_level root\n"
+      "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+      "    word=${COMP_WORDS[i]}\n"
+      "    if [[ -n $value_due ]]; then\n"
+      "      value_due=\n"
+      "      continue\n"
       "    fi\n"
+      "    [[ -n $dashes ]] && continue\n"
+      "    local next=\n"
+      "    case \"$level $word\" in\n";
+  script += steps(levels, [](const CompletionLevel& level) {
+    return "      \"" + level.parent_key + " " + level.word + "\") next=" + level.key + " ;;\n";
+  });
+  script +=
+      "    esac\n"
+      "    if [[ -n $next ]]; then\n"
+      "      level=$next given=' '\n"
+      "      _velto_level \"$level\"\n"
+      "      continue\n"
+      "    fi\n"
+      "    case $word in\n"
+      "      --) dashes=1 ;;\n"
+      "      --*=*) given+=\"${word%%=*} \" ;;\n"
+      "      --*)\n"
+      "        given+=\"$word \"\n"
+      "        [[ \" $values \" == *\" $word \"* ]] && value_due=1 ;;\n"
+      "      -?*)\n"
+      "        # A group of short names; one that takes a value takes the rest.\n"
+      "        for ((j = 1; j < ${#word}; j++)); do\n"
+      "          letter=-${word:j:1}\n"
+      "          given+=\"$letter \"\n"
+      "          if [[ \" $values \" == *\" $letter \"* ]]; then\n"
+      "            ((j == ${#word} - 1)) && value_due=1\n"
+      "            break\n"
+      "          fi\n"
+      "        done ;;\n"
+      "    esac\n"
       "  done\n"
+      "  COMPREPLY=()\n"
+      "  # A value, or a word after \"--\": nothing to offer.\n"
+      "  [[ -n $value_due || -n $dashes ]] && return\n"
       "  if [[ $cur == -* ]]; then\n"
-      "    COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
+      "    local entry spelling offered=\n"
+      "    for entry in $options; do\n"
+      "      for spelling in ${entry//|/ }; do\n"
+      "        [[ $given == *\" $spelling \"* ]] && continue 2\n"
+      "      done\n"
+      "      offered+=\" ${entry//|/ }\"\n"
+      "    done\n"
+      "    COMPREPLY=($(compgen -W \"$offered\" -- \"$cur\"))\n"
       "  else\n"
       "    COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n"
       "  fi\n"

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 
 #include "cli/usage.h"
@@ -24,17 +25,16 @@ std::string label_of(const cli::ArgumentSpec& argument) {
   return label;
 }
 
-// The help text, or for a positional without one what the table says of it.
+// The help text as the help page shows it, then the manual's own words; an
+// argument without them stops the build, so that none is left undescribed.
 std::string body_of(const cli::ArgumentSpec& argument) {
+  if (argument.manual.empty()) {
+    throw std::logic_error("the argument '" + std::string(argument.id) + "' has no words for the manual page");
+  }
   std::string body(argument.help);
   if (!argument.default_value.empty()) body += " [default: " + std::string(argument.default_value) + "]";
-  if (!body.empty()) return roff_text(body);
-  if (argument.kind == cli::ArgumentKind::positional) {
-    bool many = argument.count == cli::Count::one_or_more || argument.count == cli::Count::zero_or_more;
-    return argument.requirement == cli::Requirement::required ? (many ? "Required, one or more." : "Required.")
-                                                              : (many ? "Zero or more." : "Optional.");
-  }
-  return "A flag.";
+  if (!body.empty()) body += ". ";
+  return roff_text(body + std::string(argument.manual));
 }
 
 std::string arguments_of(const cli::CommandSpec& command) {
@@ -78,6 +78,26 @@ a byte that is not valid UTF-8 as \(lq\exHH\(rq, and a backslash as
 Into a pipe or a file every byte is written as received.
 )";
 
+// What a user behind a company network asks first.
+constexpr std::string_view network_section =
+    R"(.SH NETWORK
+.B velto
+connects to Veltohub directly, never through a proxy:
+the proxy variables (\fBhttps_proxy\fR, \fBhttp_proxy\fR, \fBall_proxy\fR,
+\fBno_proxy\fR, in either letter case) and, on Windows, the system's proxy
+settings are ignored.
+It trusts only the public root certificate authorities built into it
+(the public list of the ca\-certificates package, as it stood when this
+velto was built): neither the system's certificate store nor a certificate
+authority added to it is used.
+So where every connection must go through a proxy, or where a company's
+proxy inspects encrypted connections with a certificate authority of its
+own, velto cannot reach the service: every command that calls it ends with
+\(lqcould not reach Veltohub.\(rq, and with \fBVELTO_DEBUG=1\fR the cause
+follows.
+Run it from a network that reaches the service directly.
+)";
+
 std::string files_section() {
   return ".SH FILES\n"
          "The saved token, and an optional API base URL in the member\n" +
@@ -98,9 +118,15 @@ std::string environment_section() {
                                                 roff_text(default_api_base) + ".") +
          roff_entry(roff_bold("VELTO_TOKEN"), "The access token, instead of the one in the file.") +
          roff_entry(roff_bold("VELTO_DEBUG"),
-                    "Set to 1: one line per request on standard error (method, URL, status, bytes and "
-                    "milliseconds), and for a request that got no answer its cause after the usual message. "
-                    "The token is never shown. Standard output stays the same.") +
+                    "Set to anything but empty, 0, false, no or off (in any case): one line per request on "
+                    "standard error (method, URL, status, bytes and milliseconds), and for a request that got "
+                    "no answer its cause after the usual message; also which proxy variables are set and so "
+                    "ignored, the issuer of a server certificate that no built-in root vouches for, where a "
+                    "redirect to another origin went without the token, and why config.json was not used. "
+                    "The token and any password are never shown. Standard output stays the same.") +
+         roff_entry(roff_bold("https_proxy") + ", " + roff_bold("http_proxy") + ", " + roff_bold("all_proxy") +
+                        ", " + roff_bold("no_proxy"),
+                    "Ignored: velto uses no proxy (NETWORK, below).") +
          roff_entry(roff_bold("NO_COLOR") + ", " + roff_bold("CLICOLOR_FORCE") + ", " + roff_bold("CLICOLOR"),
                     "Whether help pages and usage errors are coloured; " + roff_bold("NO_COLOR") +
                         " set to a non-empty value turns colour off.");
@@ -146,6 +172,7 @@ std::string velto_man_page() {
   page += ".SH OPTIONS\n" + arguments_of(*root.command);
   page += files_section();
   page += environment_section();
+  page += network_section;
   page += exit_status_section;
   page += ".SH EXAMPLES\n";
   page += roff_verbatim(examples);
