@@ -13,14 +13,14 @@
 namespace velto::test {
 namespace {
 
-constexpr const char* whoami_answer = R"({"name":"Me","email":"me@example.test"})";
+constexpr const char* plain_http_account = R"({"name":"Me","email":"me@example.test"})";
 
 // A run whose /etc/hosts binds api.example.test to the loopback.
 class PlainHttp : public testing::Test {
  protected:
   void SetUp() override {
     write_file(hosts.path() / "hosts", "127.0.0.1 localhost\n127.0.0.1 api.example.test\n");
-    server.script("GET", "/cli/whoami", reply(200, whoami_answer));
+    server.script("GET", "/cli/whoami", reply(200, plain_http_account));
   }
   RunResult run(const std::string& api, bool traced = false) {
     RunOptions options;

@@ -1,3 +1,4 @@
+// POSIX only: the core limit and dumpable flag of a forked child (run_in_child, prctl).
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
