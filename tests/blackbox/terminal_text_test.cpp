@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -68,10 +70,28 @@ struct FieldKind {
   TerminalOn stream;  // where the field is printed
   std::function<void(ScriptServer&, const std::string& text)> script;
   std::function<std::vector<std::string>(const std::string& text)> arguments;
-  std::function<Expected(const std::string& shown)> expected;
+  // The text as shown in the field's stream, and as the service sent it.
+  std::function<Expected(const std::string& shown, const std::string& sent)> expected;
 };
 
 std::vector<std::string> words(std::vector<std::string> list) { return list; }
+
+// A slug in a project's address, on every stream: each byte that is not a
+// letter, digit or hyphen percent-encoded.
+std::string address_label(const std::string& slug) {
+  std::string label;
+  for (char c : slug) {
+    auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || byte == '-') {
+      label += c;
+    } else {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", byte);
+      label += code;
+    }
+  }
+  return label;
+}
 
 const std::vector<FieldKind> field_kinds = {
     {"project_cells", TerminalOn::standard_output,
@@ -81,10 +101,10 @@ const std::vector<FieldKind> field_kinds = {
                                json_text(t) + R"(,"slug":)" + json_text(t) + "}]"));
      },
      [](const std::string&) { return words({"projects"}); },
-     [](const std::string& t) {
+     [](const std::string& t, const std::string& sent) {
        return Expected{0,
                        "NAME                         STATUS       TYPE       ADDRESS\n" + padded("app", 28) + " " +
-                           padded(t, 12) + " " + padded(t, 10) + " https://" + t + ".veltohub.app\n",
+                           padded(t, 12) + " " + padded(t, 10) + " https://" + address_label(sent) + ".veltohub.app\n",
                        ""};
      }},
     {"status_fields", TerminalOn::standard_output,
@@ -95,7 +115,7 @@ const std::vector<FieldKind> field_kinds = {
                                R"(,"error":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"status", "p1"}); },
-     [](const std::string& t) {
+     [](const std::string& t, const std::string&) {
        return Expected{0,
                        t + "\n  address:   https://app.veltohub.app\n  status:    " + t + "\n  deployed:  " + t +
                            "\n  last error: " + t + "\n",
@@ -108,7 +128,7 @@ const std::vector<FieldKind> field_kinds = {
        s.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"failed","error":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"deploy", "p1"}); },
-     [](const std::string& t) { return Expected{1, "Deployment queued.\n  failed\n", "Deployment failed: " + t + "\n"}; }},
+     [](const std::string& t, const std::string&) { return Expected{1, "Deployment queued.\n  failed\n", "Deployment failed: " + t + "\n"}; }},
     {"log_lines", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/projects", reply(200, R"([{"id":"p1","name":"app","slug":"app"}])"));
@@ -116,7 +136,7 @@ const std::vector<FieldKind> field_kinds = {
                 reply(200, R"({"lines":[{"ts":"1","local":)" + json_text(t) + R"(,"text":)" + json_text(t) + "}]}"));
      },
      [](const std::string&) { return words({"logs", "p1"}); },
-     [](const std::string& t) { return Expected{0, t + "  " + t + "\n", ""}; }},
+     [](const std::string& t, const std::string&) { return Expected{0, t + "  " + t + "\n", ""}; }},
     {"log_unavailable", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/projects", reply(200, R"([{"id":"p1","name":"app","slug":"app"}])"));
@@ -124,7 +144,7 @@ const std::vector<FieldKind> field_kinds = {
                 reply(200, R"({"available":false,"message":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"logs", "p1"}); },
-     [](const std::string& t) { return Expected{0, t + "\n", ""}; }},
+     [](const std::string& t, const std::string&) { return Expected{0, t + "\n", ""}; }},
     {"variables", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/projects", reply(200, R"([{"id":"p1","name":"app","slug":"app"}])"));
@@ -132,32 +152,32 @@ const std::vector<FieldKind> field_kinds = {
                 reply(200, R"({"vars":[{"key":)" + json_text(t) + R"(,"value":)" + json_text(t) + "}]}"));
      },
      [](const std::string&) { return words({"env", "list", "p1"}); },
-     [](const std::string& t) { return Expected{0, t + "=" + t + "\n", ""}; }},
+     [](const std::string& t, const std::string&) { return Expected{0, t + "=" + t + "\n", ""}; }},
     {"account", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/cli/whoami", reply(200, R"({"name":)" + json_text(t) + R"(,"email":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"whoami"}); },
-     [](const std::string& t) { return Expected{0, t + " <" + t + ">\n", ""}; }},
+     [](const std::string& t, const std::string&) { return Expected{0, t + " <" + t + ">\n", ""}; }},
     {"signed_in_account", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/cli/whoami", reply(200, R"({"name":)" + json_text(t) + R"(,"email":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"login", "--token", "vlt_new"}); },
-     [](const std::string& t) { return Expected{0, "Signed in as " + t + " <" + t + ">\n", ""}; }},
+     [](const std::string& t, const std::string&) { return Expected{0, "Signed in as " + t + " <" + t + ">\n", ""}; }},
     {"service_error", TerminalOn::standard_error,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/projects", reply(500, R"({"error":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"projects"}); },
-     [](const std::string& t) { return Expected{1, "", "error: " + t + " (HTTP 500)\n"}; }},
+     [](const std::string& t, const std::string&) { return Expected{1, "", "error: " + t + " (HTTP 500)\n"}; }},
     {"typed_project", TerminalOn::standard_error,
      [](ScriptServer& s, const std::string&) { s.script("GET", "/projects", reply(200, "[]")); },
      [](const std::string& t) { return words({"status", t}); },
-     [](const std::string& t) { return Expected{1, "", "error: no project called '" + t + "'. Run: velto projects\n"}; }},
+     [](const std::string& t, const std::string&) { return Expected{1, "", "error: no project called '" + t + "'. Run: velto projects\n"}; }},
     {"typed_subcommand", TerminalOn::standard_error, [](ScriptServer&, const std::string&) {},
      [](const std::string& t) { return words({t}); },
-     [](const std::string& t) {
+     [](const std::string& t, const std::string&) {
        return Expected{2, "",
                        with_usage_name("error: unrecognized subcommand '" + t +
                                        "'\n\nUsage: velto <COMMAND>\n\nFor more information, try '--help'.\n")};
@@ -184,7 +204,7 @@ TEST_P(ServerText, IsSentUnchangedIntoAPipe) {
   RunOptions options;
   options.environment = signed_in_environment(server);
   RunResult r = run_velto(kind.arguments(hostile.text), options);
-  Expected expected = kind.expected(hostile.text);
+  Expected expected = kind.expected(hostile.text, hostile.text);
   EXPECT_EQ(r.status, expected.status);
   EXPECT_EQ(r.out, expected.out);
   EXPECT_EQ(r.err, expected.err);
@@ -201,13 +221,13 @@ TEST_P(ServerText, IsShownNotObeyedOnATerminal) {
   std::map<std::string, std::string> environment = signed_in_environment(server);
   environment["NO_COLOR"] = "1";  // velto's own styles are not what is looked at here
   TerminalRun r = run_on_terminal(kind.arguments(hostile.text), environment, kind.stream);
-  Expected expected = kind.expected(hostile.shown);
+  Expected expected = kind.expected(hostile.shown, hostile.text);
   const bool on_out = kind.stream == TerminalOn::standard_output;
   EXPECT_EQ(r.status, expected.status);
   EXPECT_EQ(acting_byte(r.terminal), std::string::npos) << r.terminal;
   EXPECT_EQ(r.terminal, on_out ? expected.out : expected.err);
   // The other stream is a pipe: as sent.
-  Expected as_sent = kind.expected(hostile.text);
+  Expected as_sent = kind.expected(hostile.text, hostile.text);
   EXPECT_EQ(r.piped, on_out ? as_sent.err : as_sent.out);
 }
 
