@@ -90,8 +90,10 @@ void give_terminal_back() {
   give_modes_back();
 }
 
-// Ends the process as `number` would have, once the terminal is as found.
-void end_after_restoring(int number) {
+// Lets `number` do what it does by default, once the terminal is as found:
+// an ending signal ends the process here, a stopping one stops it here until
+// it is continued. Returns `number`'s set, for the caller to block it again.
+sigset_t act_by_default(int number) {
   give_terminal_back();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -100,12 +102,13 @@ void end_after_restoring(int number) {
   sigset_t just_this;
   ::sigemptyset(&just_this);
   ::sigaddset(&just_this, number);
-  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // delivered here: the process ends
+  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // delivered here
+  return just_this;
 }
 
 void on_ending_signal(int number) {
   const int saved_errno = errno;
-  end_after_restoring(number);
+  act_by_default(number);
   errno = saved_errno;
 }
 
@@ -130,15 +133,7 @@ void take_over(int number, void (*handler)(int)) {
 // Stops the process as `number` would have, the terminal as found meanwhile.
 void on_stopping_signal(int number) {
   const int saved_errno = errno;
-  give_terminal_back();
-  struct sigaction default_action {};
-  default_action.sa_handler = SIG_DFL;
-  ::sigaction(number, &default_action, nullptr);
-  ::raise(number);
-  sigset_t just_this;
-  ::sigemptyset(&just_this);
-  ::sigaddset(&just_this, number);
-  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // stopped here until continued
+  const sigset_t just_this = act_by_default(number);
   ::sigprocmask(SIG_BLOCK, &just_this, nullptr);
   take_over(number, on_stopping_signal);
   // Also where nothing stopped: the kernel drops the stop of a process
