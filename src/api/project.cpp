@@ -23,6 +23,11 @@ Json project_record(const ProjectCandidate& candidate) {
   return record;
 }
 
+bool is_label_byte(unsigned char byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+         byte == '-';
+}
+
 }  // namespace
 
 Json resolve_project(const ConnectionSettings& settings, const std::string& project) {
@@ -38,8 +43,32 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   return project_record(*found);
 }
 
+std::string_view address_label(std::string_view slug, std::string& buffer) {
+  std::string_view::size_type first = 0;
+  while (first < slug.size() && is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
+  if (first == slug.size()) return slug;
+  constexpr char hex[] = "0123456789ABCDEF";
+  buffer.assign(slug.substr(0, first));
+  for (char c : slug.substr(first)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (is_label_byte(byte)) {
+      buffer += c;
+    } else {
+      buffer += '%';
+      buffer += hex[byte >> 4];
+      buffer += hex[byte & 0x0F];
+    }
+  }
+  return buffer;
+}
+
 std::string project_address(const Json& record) {
-  return std::string(address_before_slug) + text_or_dash(record, "slug") + std::string(address_after_slug);
+  std::string buffer;
+  const std::string slug = text_or_dash(record, "slug");
+  std::string address(address_before_slug);
+  address += address_label(slug, buffer);
+  address += address_after_slug;
+  return address;
 }
 
 }  // namespace velto

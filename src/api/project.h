@@ -19,7 +19,14 @@ inline constexpr std::string_view address_after_slug = ".veltohub.app";
 // otherwise, also when the list is broken or no array.
 Json resolve_project(const ConnectionSettings& settings, const std::string& project);
 
-// "https://{slug}.veltohub.app"
+// The slug as it stands between those two. A plain host label (ASCII
+// letters, digits, hyphens) stays as it is; every other byte is
+// percent-encoded, so a slug can neither end the host early nor name a host
+// of its own: at worst the address names no valid host, never one elsewhere.
+// `buffer` holds the encoded form when there is one.
+std::string_view address_label(std::string_view slug, std::string& buffer);
+
+// "https://{slug}.veltohub.app", the slug as address_label gives it
 std::string project_address(const Json& record);
 
 }  // namespace velto

@@ -76,21 +76,23 @@ void append_project_table_heading(std::string& text) {
 }
 
 void append_project_row(std::string& text, const ProjectRow& row, text::TextForm form) {
+  // Reused from row to row, so a long table allocates them once.
+  thread_local std::string label_buffer;
+  // Printable ASCII whatever the slug held, so the same on a terminal.
+  const std::string_view label = address_label(row.slug, label_buffer);
   if (form == text::TextForm::as_sent) {
     append_line(text, name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
-                address_before_slug, row.slug, address_after_slug);
+                address_before_slug, label, address_after_slug);
     return;
   }
-  // Reused from row to row, so a long table allocates them once.
-  thread_local std::string shown[4];
+  thread_local std::string shown[3];
   for (std::string& cell_text : shown) cell_text.clear();
   const std::size_t name_count = text::append_terminal_form(shown[0], row.name, name_limit);
   const std::size_t status_count = text::append_terminal_form(shown[1], row.status);
   const std::size_t type_count = text::append_terminal_form(shown[2], row.type);
-  text::append_terminal_form(shown[3], row.slug);
   auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
   append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
-              {shown[2], padding(type_count, type_width)}, address_before_slug, shown[3], address_after_slug);
+              {shown[2], padding(type_count, type_width)}, address_before_slug, label, address_after_slug);
 }
 
 std::string format_project_status(const Json& project, const DeploymentRecord& deployment, text::TextForm form) {

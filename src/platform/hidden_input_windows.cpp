@@ -16,56 +16,91 @@ HANDLE open_console(const wchar_t* name) {
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+// The console and its modes as found, shared with the handler of console
+// events, which runs on a thread of its own; the lock keeps the two from
+// putting the modes back at once or after the handles are closed.
+struct HeldConsole {
+  SRWLOCK lock = SRWLOCK_INIT;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  DWORD saved_input = 0;
+  DWORD saved_output = 0;
+  bool hidden = false;  // whether the input mode is the prompt's
+};
+
+HeldConsole held;
+
+void give_modes_back() {
+  ::AcquireSRWLockExclusive(&held.lock);
+  if (held.hidden) {
+    ::SetConsoleMode(held.input, held.saved_input);
+    ::SetConsoleMode(held.output, held.saved_output);
+    held.hidden = false;
+  }
+  ::ReleaseSRWLockExclusive(&held.lock);
+}
+
+// Ctrl+C, Ctrl+Break or the console window closed while the prompt holds the
+// console: the modes go back first, then the system's own handling ends the
+// process as before.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) give_modes_back();
+  return FALSE;
+}
+
 // The process's own console, read key by key with nothing echoed; both
 // handles and both saved modes are given back on every way out.
 class HiddenConsole {
  public:
-  HiddenConsole() : input_(open_console(L"CONIN$")), output_(open_console(L"CONOUT$")) {}
+  HiddenConsole() {
+    held.input = open_console(L"CONIN$");
+    held.output = open_console(L"CONOUT$");
+  }
   ~HiddenConsole() {
     restore();
-    if (input_ != INVALID_HANDLE_VALUE) ::CloseHandle(input_);
-    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
+    if (handler_added_) ::SetConsoleCtrlHandler(on_console_event, FALSE);
+    if (held.input != INVALID_HANDLE_VALUE) ::CloseHandle(held.input);
+    if (held.output != INVALID_HANDLE_VALUE) ::CloseHandle(held.output);
+    held.input = held.output = INVALID_HANDLE_VALUE;
   }
   HiddenConsole(const HiddenConsole&) = delete;
   HiddenConsole& operator=(const HiddenConsole&) = delete;
 
   bool hide_input() {
-    if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) return false;
-    if (!::GetConsoleMode(input_, &saved_input_) || !::GetConsoleMode(output_, &saved_output_)) {
+    if (held.input == INVALID_HANDLE_VALUE || held.output == INVALID_HANDLE_VALUE) return false;
+    if (!::GetConsoleMode(held.input, &held.saved_input) || !::GetConsoleMode(held.output, &held.saved_output)) {
       return false;
     }
+    handler_added_ = ::SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
     // Processed input alone: no echo and no line editing by the console,
     // while Ctrl+C still means an interrupt to the console's processes.
-    changed_ = true;
-    return ::SetConsoleMode(input_, ENABLE_PROCESSED_INPUT) != 0;
+    ::AcquireSRWLockExclusive(&held.lock);
+    held.hidden = true;
+    const bool set = ::SetConsoleMode(held.input, ENABLE_PROCESSED_INPUT) != 0;
+    ::ReleaseSRWLockExclusive(&held.lock);
+    return set;
   }
 
-  void restore() {
-    if (!changed_) return;
-    ::SetConsoleMode(input_, saved_input_);
-    ::SetConsoleMode(output_, saved_output_);
-    changed_ = false;
-  }
+  void restore() { give_modes_back(); }
+
+  // What was typed or pasted after the line is not left for the next program.
+  void discard_typeahead() { ::FlushConsoleInputBuffer(held.input); }
 
   enum class UnitRead { unit, end_of_input, failed };
 
   UnitRead read_unit(wchar_t& unit) {
     DWORD count = 0;
-    if (!::ReadConsoleW(input_, &unit, 1, &count, nullptr)) return UnitRead::failed;
+    if (!::ReadConsoleW(held.input, &unit, 1, &count, nullptr)) return UnitRead::failed;
     return count == 1 ? UnitRead::unit : UnitRead::end_of_input;
   }
 
   void write_line_feed() {
     DWORD written = 0;
-    ::WriteConsoleW(output_, L"\n", 1, &written, nullptr);
+    ::WriteConsoleW(held.output, L"\n", 1, &written, nullptr);
   }
 
  private:
-  HANDLE input_;
-  HANDLE output_;
-  DWORD saved_input_ = 0;
-  DWORD saved_output_ = 0;
-  bool changed_ = false;
+  bool handler_added_ = false;
 };
 
 // Joins UTF-16 surrogate pairs; an unpaired half becomes U+FFFD.
@@ -126,6 +161,7 @@ std::optional<std::string> read_hidden_line() {
       for (int i = 0; i < decoded.count && state == text::LineState::reading; ++i) {
         state = editor.feed(decoded.characters[i]);
       }
+      if (state != text::LineState::reading) console.discard_typeahead();
       if (state == text::LineState::complete || state == text::LineState::interrupted) {
         console.write_line_feed();
       }

@@ -25,7 +25,8 @@ bool is_terminal(Stream stream);
 bool is_interactive(Stream stream);
 
 // Puts the process into the state the program relies on (a closed output pipe
-// ends the run); called first thing in main.
+// ends the run; no core file, which could hold the token); called first
+// thing in main.
 void prepare_process();
 
 // Flushes standard output and ends the process.

@@ -1,5 +1,9 @@
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -44,6 +48,17 @@ void write_all(std::FILE* stream, std::string_view text) {
 void prepare_process() {
   std::signal(SIGPIPE, SIG_DFL);
   end_failed_allocations_cleanly();
+  // The token lives in memory, so a crash must leave no image of it. The
+  // limit alone does not stop a core_pattern that pipes to a helper (the
+  // kernel leaves the limit to the helper), and the flag alone does not stop
+  // a system set to dump such processes for root (suid_dumpable 2). The flag
+  // also keeps the user's other processes from reading velto's memory
+  // through ptrace or /proc.
+#if defined(__linux__)
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
 }
 
 void write_stdout(std::string_view text) { write_all(stdout, text); }

@@ -99,5 +99,47 @@ TEST(ProjectAddress, DashWithoutStringSlug) {
   EXPECT_EQ(project_address(nullptr), "https://-.veltohub.app");
 }
 
+struct SlugCase {
+  const char* name;
+  std::string slug;
+  std::string address;
+};
+
+void PrintTo(const SlugCase& c, std::ostream* os) { *os << c.name; }
+
+class AddressOfSlug : public testing::TestWithParam<SlugCase> {};
+
+// Whatever the slug, the host ends in the hosting domain and nothing before
+// it can start a user part, a port, a path or another label.
+TEST_P(AddressOfSlug, NamesAHostUnderTheHostingDomain) {
+  Json record = Json::object();
+  record["slug"] = GetParam().slug;
+  const std::string address = project_address(record);
+  EXPECT_EQ(address, GetParam().address);
+  ASSERT_TRUE(address.starts_with("https://") && address.ends_with(".veltohub.app")) << address;
+  const std::string label = address.substr(8, address.size() - 8 - 13);
+  EXPECT_EQ(label.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-%"),
+            std::string::npos)
+      << label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slugs, AddressOfSlug,
+    testing::Values(
+        SlugCase{"plain_label", "shop", "https://shop.veltohub.app"},
+        SlugCase{"letters_digits_hyphens_kept", "My-Shop-2", "https://My-Shop-2.veltohub.app"},
+        SlugCase{"empty", "", "https://.veltohub.app"},
+        SlugCase{"user_part_and_path", "shop.veltohub.app@evil.example/login#",
+                 "https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app"},
+        SlugCase{"full_stop", "a.b", "https://a%2Eb.veltohub.app"},
+        SlugCase{"port", "evil.example:443", "https://evil%2Eexample%3A443.veltohub.app"},
+        SlugCase{"query_and_backslash", "x?y\\z", "https://x%3Fy%5Cz.veltohub.app"},
+        SlugCase{"percent_itself", "%2F", "https://%252F.veltohub.app"},
+        SlugCase{"space", "my shop", "https://my%20shop.veltohub.app"},
+        SlugCase{"non_ascii_bytes", "caf\xc3\xa9", "https://caf%C3%A9.veltohub.app"},
+        SlugCase{"control_characters", "\x1b[2J\n", "https://%1B%5B2J%0A.veltohub.app"},
+        SlugCase{"nul_byte", std::string("a\0b", 3), "https://a%00b.veltohub.app"}),
+    [](const testing::TestParamInfo<SlugCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace velto

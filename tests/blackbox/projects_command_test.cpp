@@ -207,5 +207,43 @@ TEST_F(ProjectCommands, StatusWithAListBrokenAfterTheMatchPrintsNothing) {
   EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
 }
 
+struct ForeignSlugCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* out;
+};
+
+void PrintTo(const ForeignSlugCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignSlug : public ProjectCommands, public testing::WithParamInterface<ForeignSlugCase> {};
+
+// A slug that reads as a user part and a path of its own never leads the
+// address to another host, wherever the address is printed.
+TEST_P(ForeignSlug, AddressStaysUnderTheHostingDomain) {
+  server.script("GET", "/projects",
+                reply(200, R"([{"id":"p1","name":"Shop","status":"live","type":"web",)"
+                           R"("slug":"shop.veltohub.app@evil.example/login#"}])"));
+  server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"deployed","deployed_at":"t"})"));
+  server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
+  RunResult r = velto(GetParam().arguments);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ForeignSlug,
+    testing::Values(
+        ForeignSlugCase{"projects", {"projects"},
+                        "NAME                         STATUS       TYPE       ADDRESS\n"
+                        "Shop                         live         web        "
+                        "https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app\n"},
+        ForeignSlugCase{"status", {"status", "p1"},
+                        "Shop\n  address:   https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app\n"
+                        "  status:    deployed\n  deployed:  t\n"},
+        ForeignSlugCase{"deploy", {"deploy", "p1"},
+                        "Deployment queued.\n  deployed\n"
+                        "Done: https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app\n"}),
+    [](const testing::TestParamInfo<ForeignSlugCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace velto::test

@@ -2,8 +2,12 @@
 // types into it and reads the screen back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -47,6 +51,13 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// The state letter of /proc/PID/stat ('T' when stopped), or 0.
+char process_state(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string::size_type end = stat.rfind(')');
+  return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '\0';
+}
+
 // One tmux server of its own (own socket, own folder) with one pane running
 // `script` under sh; the server goes away with the object.
 class TmuxPane {
@@ -79,9 +90,7 @@ class TmuxPane {
   // Whether the pane's terminal is in the prompt's mode: no echo, no line
   // editing by the terminal. Keys typed before that would be echoed.
   bool input_hidden() {
-    std::string tty = trim_end(tmux({"display-message", "-p", "-t", "main", "#{pane_tty}"}).out);
-    if (tty.empty()) return false;
-    int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_terminal();
     if (fd < 0) return false;
     termios modes{};
     bool hidden = ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == 0;
@@ -89,7 +98,23 @@ class TmuxPane {
     return hidden;
   }
 
+  // How many bytes typed into the pane wait for a reader.
+  int bytes_waiting() {
+    int fd = open_terminal();
+    if (fd < 0) return -1;
+    int count = -1;
+    if (::ioctl(fd, FIONREAD, &count) != 0) count = -1;
+    ::close(fd);
+    return count;
+  }
+
  private:
+  int open_terminal() {
+    std::string tty = trim_end(tmux({"display-message", "-p", "-t", "main", "#{pane_tty}"}).out);
+    if (tty.empty()) return -1;
+    return ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+
   RunResult tmux(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"-L", socket_, "-f", "/dev/null"});
     RunOptions options;
@@ -125,6 +150,9 @@ class HiddenPrompt : public testing::Test {
     const std::string dir = folder.path().string();
     return "cd '" + dir + "'\n" + "export HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir +
            "/home/.config' VELTO_API='" + server.base_url() + "'\n" + "VELTO() { " + target.shell_command() +
+           " \"$@\"; }\n" +
+           // The same, leaving the process's id in velto.pid for the test.
+           "VELTO_PID() { sh -c 'echo $$ > velto.pid; exec \"$@\"' sh " + target.shell_command() +
            " \"$@\"; }\n" + "unset VELTO_TOKEN\n" + commands;
   }
 
@@ -144,6 +172,16 @@ class HiddenPrompt : public testing::Test {
   }
 
   bool finished() const { return std::filesystem::exists(file("done.txt")); }
+
+  // The process started by VELTO_PID, once it has written its id.
+  pid_t velto_pid() const {
+    std::string text;
+    EXPECT_TRUE(eventually([&] {
+      text = std::filesystem::exists(file("velto.pid")) ? read_file(file("velto.pid")) : "";
+      return text.ends_with("\n");
+    }));
+    return static_cast<pid_t>(std::atoi(text.c_str()));
+  }
 
   // The terminal modes after velto ended, as `stty -a` reported them.
   std::set<std::string> modes_afterwards() const {
@@ -217,40 +255,48 @@ INSTANTIATE_TEST_SUITE_P(
 struct PasteCase {
   const char* name;
   bool shell_reads_the_rest;  // the pane's shell reads a line after velto
-  const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 
 class PastedLines : public HiddenPrompt, public testing::WithParamInterface<PasteCase> {};
 
-TEST_P(PastedLines, OnlyTheFirstIsRead) {
-  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+TEST_P(PastedLines, OnlyTheFirstIsReadAndTheRestDropped) {
   const bool rest_read = GetParam().shell_reads_the_rest;
-  TmuxPane pane(folder.path(),
-                login_script("VELTO login > out.txt\n", rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : ""));
+  TmuxPane pane(folder.path(), login_script("VELTO_PID login > out.txt\n",
+                                            rest_read ? "read rest\necho \"$rest\" > rest.txt\n" : ""));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
 
+  // velto is held while the paste arrives, so that all of it is there
+  // before the first line ends. Under wine the process is wine's, and its
+  // console keeps what is typed in a buffer of its own.
+  const pid_t pid = velto_pid();
+  if (!target_is_windows()) {
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
+  }
   pane.keys({"vlt_one", "Enter", "vlt_two", "Enter"});
+  if (!target_is_windows()) {
+    ASSERT_TRUE(eventually([&] { return pane.bytes_waiting() == 16; })) << pane.bytes_waiting();
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  }
 
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("status.txt")); })) << pane.screen();
+  if (rest_read) pane.keys({"after", "Enter"});
   ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
   EXPECT_EQ(read_file(file("status.txt")), "0\n");
   EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_one\"\n}");
   if (rest_read) {
-    EXPECT_EQ(read_file(file("rest.txt")), "vlt_two\n");
+    EXPECT_EQ(read_file(file("rest.txt")), "after\n");
   }
   EXPECT_EQ(pane.screen().find("vlt_one"), std::string::npos) << pane.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, PastedLines,
-    testing::Values(PasteCase{"velto_alone", false},
-                    PasteCase{"the_rest_left_for_the_shell", true,
-                              "wine's console reads all that is typed into a buffer of its own and drops what "
-                              "velto.exe left unread when it ends: the rest of a pasted text never reaches the "
-                              "next program"}),
-    [](const testing::TestParamInfo<PasteCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Readers, PastedLines,
+                         testing::Values(PasteCase{"velto_alone", false},
+                                         PasteCase{"the_rest_never_reaches_the_shell", true}),
+                         [](const testing::TestParamInfo<PasteCase>& info) { return info.param.name; });
 
 struct EmptyLineCase {
   const char* name;
@@ -318,6 +364,112 @@ TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
   EXPECT_EQ(screen.find("vlt_secret"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("error:"), std::string::npos) << screen;
 }
+
+// Why the signal cases cannot hold for velto.exe under wine: the process
+// that receives the signal is wine's, which ends it its own way.
+constexpr const char* signals_are_wines =
+    "a signal sent to velto.exe's process reaches wine, which ends or stops it its own way";
+
+struct SignalCase {
+  const char* name;
+  int number;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalAtPrompt : public HiddenPrompt, public testing::WithParamInterface<SignalCase> {};
+
+// Sent from outside while the prompt holds the terminal: the terminal gets
+// its modes back, and velto ends as the signal ends a process.
+TEST_P(SignalAtPrompt, EndsWithTheTerminalAsFound) {
+  if (target_is_windows()) GTEST_SKIP() << signals_are_wines;
+  TmuxPane pane(folder.path(), script("stty -g > before.txt\nVELTO_PID login > out.txt\necho $? > status.txt\n"
+                                      "stty -g > after.txt\ntouch done.txt\nexec cat\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+  pane.text("vlt_secret");
+
+  ASSERT_EQ(::kill(velto_pid(), GetParam().number), 0);
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), std::to_string(128 + GetParam().number) + "\n");
+  EXPECT_EQ(read_file(file("after.txt")), read_file(file("before.txt")));
+  EXPECT_FALSE(std::filesystem::exists(config_file()));
+  EXPECT_TRUE(server.received().empty());
+  // What was typed at the prompt stays hidden and does not reach the next
+  // reader of the terminal (here cat, which shows what it reads).
+  pane.text("visible text");
+  pane.keys({"Enter"});
+  ASSERT_TRUE(eventually([&] { return occurrences(pane.screen(), "visible text") == 2; })) << pane.screen();
+  EXPECT_EQ(pane.screen().find("vlt_secret"), std::string::npos) << pane.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalAtPrompt,
+    testing::Values(SignalCase{"hup", SIGHUP}, SignalCase{"int", SIGINT}, SignalCase{"quit", SIGQUIT},
+                    SignalCase{"term", SIGTERM}, SignalCase{"pipe", SIGPIPE}, SignalCase{"alrm", SIGALRM},
+                    SignalCase{"usr1", SIGUSR1}, SignalCase{"usr2", SIGUSR2}, SignalCase{"abrt", SIGABRT},
+                    SignalCase{"xcpu", SIGXCPU}, SignalCase{"vtalrm", SIGVTALRM}, SignalCase{"prof", SIGPROF},
+                    SignalCase{"sys", SIGSYS}, SignalCase{"io", SIGIO}, SignalCase{"rtmin", SIGRTMIN}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+struct StopCase {
+  const char* name;
+  bool through_the_background;  // `bg` first: velto reads the terminal from the background and stops again
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedAtPrompt : public HiddenPrompt, public testing::WithParamInterface<StopCase> {};
+
+// Stopped at the prompt (Ctrl+Z from a shell, here a signal from outside)
+// the terminal is the shell's as found; brought back with `fg`, the input is
+// hidden again and what is typed then is never shown.
+TEST_P(StoppedAtPrompt, BroughtBackTheInputIsHiddenAgain) {
+  if (target_is_windows()) GTEST_SKIP() << signals_are_wines;
+  const bool background = GetParam().through_the_background;
+  // A shell with job control, as the user's is, so that `fg` has a job.
+  TmuxPane pane(folder.path(),
+                script(std::string("set -m\nstty -g > before.txt\nVELTO_PID login > out.txt\n"
+                                   "echo $? > stopped-status.txt\nstty -g > stopped.txt\nread go\n") +
+                       (background ? "bg\ntouch background.txt\nread go\n" : "") +
+                       "fg\necho $? > status.txt\nstty -g > after.txt\ntouch done.txt\nexec sleep 60\n"));
+  ASSERT_TRUE(pane.started()) << pane.start_error();
+  wait_for_prompt(pane);
+
+  const pid_t pid = velto_pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("stopped.txt")); })) << pane.screen();
+  EXPECT_EQ(read_file(file("stopped-status.txt")), std::to_string(128 + SIGTSTP) + "\n");
+  EXPECT_EQ(read_file(file("stopped.txt")), read_file(file("before.txt")));
+  pane.keys({"go", "Enter"});
+
+  if (background) {
+    // Continued behind the shell, velto leaves the terminal to it and stops
+    // at its next read.
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("background.txt")); })) << pane.screen();
+    ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; })) << pane.screen();
+    EXPECT_FALSE(pane.input_hidden());
+    pane.keys({"go", "Enter"});
+  }
+
+  ASSERT_TRUE(eventually([&] { return pane.input_hidden(); })) << pane.screen();
+  pane.text("vlt_abXyZq");
+  pane.keys({"Enter"});
+
+  ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
+  EXPECT_EQ(read_file(file("status.txt")), "0\n");
+  EXPECT_EQ(read_file(file("out.txt")), "Signed in as Ada <ada@example.com>\n");
+  EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_abXyZq\"\n}");
+  EXPECT_EQ(read_file(file("after.txt")), read_file(file("before.txt")));
+  std::string screen = pane.screen();
+  EXPECT_EQ(screen.find("vlt_"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("XyZq"), std::string::npos) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resumptions, StoppedAtPrompt,
+                         testing::Values(StopCase{"fg", false}, StopCase{"bg_then_fg", true}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velto::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -74,8 +76,8 @@ struct FieldKind {
   TerminalOn stream;  // where the field is printed
   std::function<void(ScriptServer&, const std::string& text)> script;
   std::function<std::vector<std::string>(const std::string& text)> arguments;
-  // What the run prints, for the text as it is shown and as it was typed.
-  std::function<Expected(const std::string& shown, const std::string& typed)> expected;
+  // The text as shown in the field's stream, and as the service sent it.
+  std::function<Expected(const std::string& shown, const std::string& sent)> expected;
 };
 
 void PrintTo(const FieldKind& c, std::ostream* os) { *os << c.name; }
@@ -95,6 +97,23 @@ std::string subcommand_tip(const std::string& typed) {
   return tip + "\n\n";
 }
 
+// A slug in a project's address, on every stream: each byte that is not a
+// letter, digit or hyphen percent-encoded.
+std::string address_label(const std::string& slug) {
+  std::string label;
+  for (char c : slug) {
+    auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || byte == '-') {
+      label += c;
+    } else {
+      char code[4];
+      std::snprintf(code, sizeof code, "%%%02X", byte);
+      label += code;
+    }
+  }
+  return label;
+}
+
 const std::vector<FieldKind> field_kinds = {
     {"project_cells", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
@@ -103,10 +122,10 @@ const std::vector<FieldKind> field_kinds = {
                                json_text(t) + R"(,"slug":)" + json_text(t) + "}]"));
      },
      [](const std::string&) { return words({"projects"}); },
-     [](const std::string& t, const std::string&) {
+     [](const std::string& t, const std::string& sent) {
        return Expected{0,
                        "NAME                         STATUS       TYPE       ADDRESS\n" + padded("app", 28) + " " +
-                           padded(t, 12) + " " + padded(t, 10) + " https://" + t + ".veltohub.app\n",
+                           padded(t, 12) + " " + padded(t, 10) + " https://" + address_label(sent) + ".veltohub.app\n",
                        ""};
      }},
     {"status_fields", TerminalOn::standard_output,
@@ -179,9 +198,9 @@ const std::vector<FieldKind> field_kinds = {
      [](const std::string& t, const std::string&) { return Expected{1, "", "error: no project called '" + t + "'. Run: velto projects\n"}; }},
     {"typed_subcommand", TerminalOn::standard_error, [](ScriptServer&, const std::string&) {},
      [](const std::string& t) { return words({t}); },
-     [](const std::string& t, const std::string& typed) {
+     [](const std::string& t, const std::string& sent) {
        return Expected{2, "",
-                       with_usage_name("error: unrecognized subcommand '" + t + "'\n\n" + subcommand_tip(typed) +
+                       with_usage_name("error: unrecognized subcommand '" + t + "'\n\n" + subcommand_tip(sent) +
                                        "Usage: velto <COMMAND>\n\nFor more information, try '--help'.\n")};
      }},
 };

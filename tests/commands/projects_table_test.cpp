@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProjectList, EscapedCellsPushByWhatIsShown) {
   std::string text;
   append_project_row(text, {"n", "up\r", "a\x9b", "s\x1b"}, text::TextForm::escaped);
-  EXPECT_EQ(text, "n" + spaces(27) + " up\\r" + spaces(8) + " a\\x9b" + spaces(5) + " https://s\\e.veltohub.app\n");
+  EXPECT_EQ(text, "n" + spaces(27) + " up\\r" + spaces(8) + " a\\x9b" + spaces(5) + " https://s%1B.veltohub.app\n");
 }
 
 TEST(ProjectList, RowsInServiceOrderOnlyOverflowingRowShifts) {

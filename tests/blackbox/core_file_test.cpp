@@ -1,0 +1,68 @@
+// No core file can hold the token: a run waiting for the service, which
+// holds the token in memory, is looked at from outside.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/raw_server.h"
+#include "support/run_velto.h"
+#include "support/signed_in.h"
+#include "support/spawn.h"
+#include "support/target.h"
+
+namespace velto::test {
+namespace {
+
+// The line of /proc/PID/limits that names the core file's size.
+std::string core_limit_line(pid_t pid) {
+  std::istringstream limits(read_file("/proc/" + std::to_string(pid) + "/limits"));
+  for (std::string line; std::getline(limits, line);) {
+    if (line.starts_with("Max core file size")) return line;
+  }
+  return "";
+}
+
+TEST(CoreFile, RunHoldingTheTokenCannotDumpCore) {
+  if (target_is_windows()) GTEST_SKIP() << "core files and /proc are Linux's";
+  RawServer server(RawServer::Behaviour::never_answer);
+  TempDir home;
+  TargetRun target(home.path());
+  std::map<std::string, std::string> environment = target.environment(signed_in_environment(server.base_url()));
+  StartOptions options;
+  options.environment = &environment;
+  const pid_t pid = start_program(target.program(), target.argv({"whoami"}), {}, options);
+  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+  while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GT(server.connections(), 0);
+
+  std::istringstream words(core_limit_line(pid));
+  std::string word, soft, hard;
+  for (int i = 0; i < 4; ++i) words >> word;  // "Max core file size"
+  words >> soft >> hard;
+  EXPECT_EQ(soft, "0") << core_limit_line(pid);
+  EXPECT_EQ(hard, "0") << core_limit_line(pid);
+  // A process that cannot dump has its /proc files owned by root; only
+  // visible to a test that is not root itself.
+  struct stat status_file {};
+  ASSERT_EQ(::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &status_file), 0);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(status_file.st_uid, 0u);
+  }
+
+  ::kill(pid, SIGKILL);
+  wait_for_exit(pid);
+}
+
+}  // namespace
+}  // namespace velto::test
