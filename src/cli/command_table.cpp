@@ -1,5 +1,7 @@
 #include "cli/command_table.h"
 
+#include <utility>
+
 namespace velto::cli {
 
 ArgumentSpec help_flag() {
@@ -16,17 +18,30 @@ ArgumentSpec version_flag() {
 }
 
 CommandSpec help_command() {
-  return {.name = "help",
-          .description = "Print this message or the help of the given subcommand(s)",
-          .arguments = {{.id = "command",
-                         .kind = ArgumentKind::positional,
-                         .placeholder = "COMMAND",
-                         .value_type = ValueType::text,
-                         .count = Count::zero_or_more,
-                         .help = "Print help for the subcommand(s)",
-                         .manual = "Name the commands whose page to show, as in velto help env set; "
-                                   "with none, the page of this level."}},
-          .is_help = true};
+  CommandSpec row;
+  row.name = "help";
+  row.description = "Print this message or the help of the given subcommand(s)";
+  row.arguments = {{.id = "command",
+                    .kind = ArgumentKind::positional,
+                    .placeholder = "COMMAND",
+                    .value_type = ValueType::text,
+                    .count = Count::zero_or_more,
+                    .help = "Print help for the subcommand(s)",
+                    .manual = "Name the commands whose page to show, as in velto help env set; "
+                              "with none, the page of this level."}};
+  row.is_help = true;
+  return row;
+}
+
+CommandSpec command(std::string_view name, std::string_view description, Handler handler,
+                    std::vector<ArgumentSpec> arguments) {
+  CommandSpec row;
+  row.name = name;
+  row.description = description;
+  row.arguments = std::move(arguments);
+  row.arguments.push_back(help_flag());
+  row.run = handler.run;
+  return row;
 }
 
 }  // namespace velto::cli

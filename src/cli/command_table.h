@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velto::cli {
@@ -57,22 +60,74 @@ struct ParsedCommand;
 // What a command does once its line has been read.
 using CommandHandler = void (*)(const ParsedCommand& command);
 
-struct CommandSpec {
+// The handler a row names. Naming none (nullptr, or a null pointer known at
+// compile time) does not compile.
+struct Handler {
+  consteval Handler(CommandHandler run) : run(run) {
+    if (run == nullptr) throw "a command without subcommands names its handler";
+  }
+  Handler(std::nullptr_t) = delete;
+  CommandHandler run;
+};
+
+// One row of the tree. Rows are made only by `command` (a command that runs
+// its handler), `group` (a level of subcommands, at least one) and
+// `help_command`, so a row that neither runs nor leads anywhere cannot be
+// written; each helper adds the built-in arguments and the `help` row.
+class CommandSpec {
+ public:
   std::string_view name{};
   std::string_view description{};
   std::vector<ArgumentSpec> arguments{};    // in help-page order, built-ins last
   std::vector<CommandSpec> subcommands{};   // in display order, `help` last
   CommandHandler run = nullptr;             // every command without subcommands but `help`
   bool is_help = false;                     // the `help` subcommand of a level
-};
 
-inline constexpr std::string_view program_name = "velto";
-// The project version of the build (CMakeLists.txt).
-inline constexpr std::string_view program_version = VELTO_VERSION;
+ private:
+  CommandSpec() = default;
+  friend CommandSpec command(std::string_view name, std::string_view description, Handler handler,
+                             std::vector<ArgumentSpec> arguments);
+  template <std::size_t count>
+  friend CommandSpec group(std::string_view name, std::string_view description,
+                           CommandSpec (&&subcommands)[count]);
+  friend CommandSpec help_command();
+};
 
 // What every command and every level with subcommands offers.
 ArgumentSpec help_flag();
 ArgumentSpec version_flag();
 CommandSpec help_command();  // listed last among a level's subcommands
+
+// A command that runs `handler`; `arguments` in help-page order, the help
+// flag follows them.
+CommandSpec command(std::string_view name, std::string_view description, Handler handler,
+                    std::vector<ArgumentSpec> arguments = {});
+
+// A level of subcommands; its help flag and its `help` row follow them.
+// A group without subcommands does not compile (no array is empty).
+template <std::size_t count>
+CommandSpec group(std::string_view name, std::string_view description,
+                  CommandSpec (&&subcommands)[count]) {
+  CommandSpec level;
+  level.name = name;
+  level.description = description;
+  level.arguments = {help_flag()};
+  level.subcommands.assign(std::make_move_iterator(std::begin(subcommands)),
+                           std::make_move_iterator(std::end(subcommands)));
+  level.subcommands.push_back(help_command());
+  return level;
+}
+
+inline constexpr std::string_view program_name = "velto";
+// The project version of the build (CMakeLists.txt).
+inline constexpr std::string_view program_version = VELTO_VERSION;
+
+// The program's own level: a group named `velto` that also prints its version.
+template <std::size_t count>
+CommandSpec top_level(std::string_view description, CommandSpec (&&subcommands)[count]) {
+  CommandSpec level = group(program_name, description, std::move(subcommands));
+  level.arguments.push_back(version_flag());
+  return level;
+}
 
 }  // namespace velto::cli

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include "platform/output.h"
 
 namespace velto::cli {
 
@@ -9,7 +12,12 @@ namespace {
 
 const GivenArgument* given_of_listed(const ParsedCommand& parsed, const ArgumentSpec& argument) {
   const auto in_row = [&argument](const ArgumentSpec& listed) { return listed.id == argument.id; };
-  if (std::ranges::none_of(parsed.command->arguments, in_row)) std::abort();
+  if (std::ranges::none_of(parsed.command->arguments, in_row)) {
+    // A fault of the program, not of the line: said, then ended at once.
+    platform::write_stderr("velto: the command '" + std::string(parsed.command->name) + "' reads the argument '" +
+                           std::string(argument.id) + "', which its row does not list\n");
+    std::abort();
+  }
   return find_given(parsed, argument.id);
 }
 

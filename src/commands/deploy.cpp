@@ -1,4 +1,4 @@
-#include "commands/deploy.h"
+#include "commands/handlers.h"
 
 #include <string>
 
@@ -7,7 +7,6 @@
 #include "commands/deployment_progress.h"
 #include "commands/deployment_request.h"
 #include "commands/poll_interval.h"
-#include "commands/project_argument.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/sleep.h"

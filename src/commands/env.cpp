@@ -1,4 +1,4 @@
-#include "commands/env.h"
+#include "commands/handlers.h"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,6 @@
 #include "commands/deployment_request.h"
 #include "commands/env_edit.h"
 #include "commands/env_vars.h"
-#include "commands/project_argument.h"
 #include "config/connection_settings.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"

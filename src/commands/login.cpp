@@ -1,4 +1,4 @@
-#include "commands/login.h"
+#include "commands/handlers.h"
 
 #include <functional>
 #include <optional>

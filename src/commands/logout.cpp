@@ -1,4 +1,4 @@
-#include "commands/logout.h"
+#include "commands/handlers.h"
 
 #include "config/config.h"
 #include "platform/output.h"

@@ -1,4 +1,4 @@
-#include "commands/logs.h"
+#include "commands/handlers.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,6 @@
 #include "commands/log_response_reader.h"
 #include "commands/log_window.h"
 #include "commands/poll_interval.h"
-#include "commands/project_argument.h"
 #include "config/connection_settings.h"
 #include "platform/http.h"
 #include "platform/output.h"

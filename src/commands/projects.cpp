@@ -1,4 +1,4 @@
-#include "commands/projects.h"
+#include "commands/handlers.h"
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,10 @@
-#include "commands/status.h"
+#include "commands/handlers.h"
 
 #include <string>
 
 #include "api/api_request.h"
 #include "api/json.h"
 #include "api/project.h"
-#include "commands/project_argument.h"
 #include "commands/project_table.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"

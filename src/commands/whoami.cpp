@@ -1,6 +1,7 @@
 #include "commands/whoami.h"
 
 #include "api/api_request.h"
+#include "commands/handlers.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
 #include "platform/text_form.h"

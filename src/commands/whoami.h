@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "cli/parsed_command.h"
 #include "config/connection_settings.h"
 #include "text/json_members.h"
 
 namespace velto::commands {
-
-void whoami(const cli::ParsedCommand& command);
 
 // What the account answer is read for.
 struct Account {

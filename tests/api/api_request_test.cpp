@@ -24,6 +24,10 @@ struct JoinCase {
   std::string target;  // as the server sees it
 };
 
+void PrintTo(const JoinCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.base_path) << " + " << ::testing::PrintToString(c.path);
+}
+
 class ApiUrl : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(ApiUrl, IsTheBaseFollowedByThePath) {
@@ -48,6 +52,8 @@ struct ResultCase {
   std::string content_type;
   Json expected;
 };
+
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
 
 class ApiResult : public ::testing::TestWithParam<ResultCase> {};
 
@@ -159,6 +165,8 @@ struct SegmentCase {
   std::string text;
   std::string encoded;
 };
+
+void PrintTo(const SegmentCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 
 class PathSegment : public ::testing::TestWithParam<SegmentCase> {};
 

@@ -15,6 +15,8 @@ struct UrlCase {
   std::string shown;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.url); }
+
 class UrlForTrace : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlForTrace, HidesAnyPasswordButNothingOfAUrlThatIsRead) {
@@ -113,6 +115,8 @@ struct ProxyCase {
   std::vector<std::string> names;
   std::string line;
 };
+
+void PrintTo(const ProxyCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.names); }
 
 class ProxyLine : public ::testing::TestWithParam<ProxyCase> {};
 

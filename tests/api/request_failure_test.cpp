@@ -41,6 +41,8 @@ struct StatusCase {
   std::string message;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class ApiErrorStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ApiErrorStatus, EndsTheRunWithItsMessage) {
@@ -92,6 +94,8 @@ struct RawCase {
   RawServer::Behaviour behaviour;
   std::string answer;
 };
+
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
 
 class ApiNoAnswer : public ::testing::TestWithParam<RawCase> {};
 

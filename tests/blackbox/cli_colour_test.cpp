@@ -17,6 +17,8 @@ struct Rule {
   bool coloured;
 };
 
+void PrintTo(const Rule& c, std::ostream* os) { *os << c.name; }
+
 // Output that goes into a pipe: only CLICOLOR_FORCE turns colour on, and
 // NO_COLOR beats it.
 class CliPipedColour : public ::testing::TestWithParam<Rule> {};

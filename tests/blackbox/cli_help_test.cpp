@@ -45,6 +45,8 @@ struct Page {
   std::string page;
 };
 
+void PrintTo(const Page& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
 class CliHelpPage : public ::testing::TestWithParam<Page> {};
 
 TEST_P(CliHelpPage, IsPrintedOnStandardOutput) {

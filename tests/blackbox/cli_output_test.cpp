@@ -88,6 +88,8 @@ struct FullCase {
   std::vector<std::string> arguments;
 };
 
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
+
 class CliFullOutput : public testing::TestWithParam<FullCase> {};
 
 // Results that could not be written are a failure the user hears of, unlike

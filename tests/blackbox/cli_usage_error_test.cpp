@@ -12,6 +12,8 @@ struct Report {
   const char* not_under_wine = nullptr;  // why the case cannot hold for velto.exe under wine
 };
 
+void PrintTo(const Report& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
 class CliUsageError : public ::testing::TestWithParam<Report> {};
 
 TEST_P(CliUsageError, IsReportedOnStandardErrorWithStatus2) {

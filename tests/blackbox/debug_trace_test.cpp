@@ -42,6 +42,8 @@ struct TracedCommand {
   std::vector<std::string> requests;  // "GET /projects", ...
 };
 
+void PrintTo(const TracedCommand& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
 class DebugTraceOfACommand : public ::testing::TestWithParam<TracedCommand> {};
 
 TEST_P(DebugTraceOfACommand, AddsOneLinePerRequestAndChangesNothingElse) {
@@ -92,6 +94,8 @@ struct NoAnswerCase {
   std::string cause;          // in the words of the Linux HTTP library
   std::string windows_cause;  // in velto.exe's words, or WinHTTP's error number
 };
+
+void PrintTo(const NoAnswerCase& c, std::ostream* os) { *os << c.name; }
 
 class DebugTraceOfNoAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
 
@@ -340,6 +344,10 @@ struct DebugValue {
   const char* value;
   bool on;
 };
+
+void PrintTo(const DebugValue& c, std::ostream* os) {
+  *os << "VELTO_DEBUG=" << ::testing::PrintToString(c.value);
+}
 
 class DebugTraceValue : public testing::TestWithParam<DebugValue> {};
 

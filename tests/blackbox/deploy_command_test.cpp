@@ -36,6 +36,8 @@ struct AnswerCase {
   const char* out;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class DeployAnswer : public DeployCommand, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(DeployAnswer, OnlyJsonTrueDedupedFollowsARunningDeployment) {
@@ -106,6 +108,8 @@ struct FailureCase {
   const char* record;
   const char* report;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class DeployFailure : public DeployCommand, public testing::WithParamInterface<FailureCase> {};
 

@@ -52,6 +52,8 @@ struct ListCase {
   const char* out;
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 class EnvList : public EnvCommand, public testing::WithParamInterface<ListCase> {};
 
 TEST_P(EnvList, PrintsTheServiceListAsIs) {
@@ -88,6 +90,8 @@ struct SetCase {
   const char* written;
   const char* saved;
 };
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvSet : public EnvCommand, public testing::WithParamInterface<SetCase> {};
 
@@ -151,6 +155,8 @@ struct RefusedCase {
   const char* err;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class EnvSetRefused : public EnvCommand, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(EnvSetRefused, WritesNothing) {
@@ -187,6 +193,8 @@ struct UnsetCase {
   std::vector<std::string> keys;
   const char* written;
 };
+
+void PrintTo(const UnsetCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvUnset : public EnvCommand, public testing::WithParamInterface<UnsetCase> {};
 
@@ -227,6 +235,8 @@ struct NoListCase {
   const char* name;
   Reply read;
 };
+
+void PrintTo(const NoListCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvChangeWithoutList : public EnvCommand, public testing::WithParamInterface<NoListCase> {};
 
@@ -295,6 +305,8 @@ struct DeployCase {
   const char* name;
   Reply answer;
 };
+
+void PrintTo(const DeployCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvDeployAfterChange : public EnvCommand, public testing::WithParamInterface<DeployCase> {};
 

@@ -25,6 +25,8 @@ struct WindowCase {
   const char* target;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 class LogsWindowRequest : public LogsCommand, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(LogsWindowRequest, AsksForTheClampedWindowOnce) {
@@ -52,6 +54,8 @@ struct ResponseCase {
   Reply response;
   const char* out;
 };
+
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class LogsOnce : public LogsCommand, public testing::WithParamInterface<ResponseCase> {};
 

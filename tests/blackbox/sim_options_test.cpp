@@ -25,6 +25,8 @@ struct SimAnswerCase {
   std::string err;
 };
 
+void PrintTo(const SimAnswerCase& c, std::ostream* os) { *os << c.name; }
+
 class SimAnswer : public ::testing::TestWithParam<SimAnswerCase> {};
 
 TEST_P(SimAnswer, ReplacesTheServiceAnswerForThatPathOnly) {
@@ -83,6 +85,8 @@ struct BadOptionCase {
   int status;
   std::string message;  // the first line on standard error
 };
+
+void PrintTo(const BadOptionCase& c, std::ostream* os) { *os << c.name; }
 
 class SimBadOption : public ::testing::TestWithParam<BadOptionCase> {};
 

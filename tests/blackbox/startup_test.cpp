@@ -44,6 +44,8 @@ struct OfflineCase {
   int status;
 };
 
+void PrintTo(const OfflineCase& c, std::ostream* os) { *os << c.name; }
+
 class OfflineStartup : public ::testing::TestWithParam<OfflineCase> {};
 
 // These runs never reach the network or compare names, so they must not pay

@@ -9,9 +9,13 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "cli/command_table.h"
+#include "cli/similarity.h"
+#include "commands/command_tree.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
@@ -26,6 +30,8 @@ struct Hostile {
   std::string text;   // as the service sends it (or the user types it)
   std::string shown;  // as a terminal must receive it
 };
+
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<Hostile> hostile_texts = {
     {"osc_title", "\x1b]0;pwned\x07", "\\e]0;pwned\\x07"},
@@ -74,7 +80,22 @@ struct FieldKind {
   std::function<Expected(const std::string& shown, const std::string& sent)> expected;
 };
 
+void PrintTo(const FieldKind& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::string> words(std::vector<std::string> list) { return list; }
+
+// The tip a typed word earns when it is like the name of a command of the
+// table (the names are the program's own, whatever the word).
+std::string subcommand_tip(const std::string& typed) {
+  std::vector<std::string_view> names;
+  for (const cli::CommandSpec& command : commands::command_tree().subcommands) names.push_back(command.name);
+  const std::vector<std::string> similar = cli::similar_names(typed, names);
+  if (similar.empty()) return "";
+  std::string tip =
+      similar.size() == 1 ? "  tip: a similar subcommand exists: " : "  tip: some similar subcommands exist: ";
+  for (std::size_t i = 0; i < similar.size(); ++i) tip += (i == 0 ? "'" : ", '") + similar[i] + "'";
+  return tip + "\n\n";
+}
 
 // A slug in a project's address, on every stream: each byte that is not a
 // letter, digit or hyphen percent-encoded.
@@ -177,10 +198,10 @@ const std::vector<FieldKind> field_kinds = {
      [](const std::string& t, const std::string&) { return Expected{1, "", "error: no project called '" + t + "'. Run: velto projects\n"}; }},
     {"typed_subcommand", TerminalOn::standard_error, [](ScriptServer&, const std::string&) {},
      [](const std::string& t) { return words({t}); },
-     [](const std::string& t, const std::string&) {
+     [](const std::string& t, const std::string& sent) {
        return Expected{2, "",
-                       with_usage_name("error: unrecognized subcommand '" + t +
-                                       "'\n\nUsage: velto <COMMAND>\n\nFor more information, try '--help'.\n")};
+                       with_usage_name("error: unrecognized subcommand '" + t + "'\n\n" + subcommand_tip(sent) +
+                                       "Usage: velto <COMMAND>\n\nFor more information, try '--help'.\n")};
      }},
 };
 

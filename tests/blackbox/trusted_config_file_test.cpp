@@ -72,6 +72,8 @@ struct ConfigKindCase {
   bool linux_only;
 };
 
+void PrintTo(const ConfigKindCase& c, std::ostream* os) { *os << c.name; }
+
 void config_padded_to(const fs::path& file, std::size_t size) {
   std::string content = saved_token_file("vlt_file");
   content += std::string(size - content.size(), ' ');

@@ -12,6 +12,8 @@ struct Rule {
   Colour expected;
 };
 
+void PrintTo(const Rule& c, std::ostream* os) { *os << c.name; }
+
 class ColourRule : public ::testing::TestWithParam<Rule> {};
 
 TEST_P(ColourRule, DecidesInOrder) {

@@ -19,6 +19,8 @@ struct Coloured {
   std::string expected;
 };
 
+void PrintTo(const Coloured& c, std::ostream* os) { *os << ::testing::PrintToString(c.words); }
+
 class ColouredEnding : public ::testing::TestWithParam<Coloured> {};
 
 TEST_P(ColouredEnding, ColoursEachRole) {

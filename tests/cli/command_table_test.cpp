@@ -1,12 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
+#include <type_traits>
 
 #include "cli/command_table.h"
 #include "commands/command_tree.h"
 
 namespace velto::cli {
 namespace {
+
+// A row that neither runs a handler nor leads to subcommands cannot be
+// written: rows come only from the helpers, a command names a handler, a
+// group names at least one subcommand.
+static_assert(!std::is_aggregate_v<CommandSpec> && !std::is_default_constructible_v<CommandSpec>);
+static_assert(!std::is_constructible_v<Handler, std::nullptr_t>);
+template <class Name>
+concept group_of_rows_compiles = requires(Name name, CommandSpec row) { group(name, name, {row}); };
+template <class Name>
+concept empty_group_compiles = requires(Name name) { group(name, name, {}); };
+static_assert(group_of_rows_compiles<std::string_view> && !empty_group_compiles<std::string_view>);
 
 void check_level(const CommandSpec& command, const std::string& path) {
   SCOPED_TRACE(path);
@@ -38,7 +51,7 @@ void check_level(const CommandSpec& command, const std::string& path) {
     EXPECT_TRUE(names.insert(subcommand.name).second) << subcommand.name;
     check_level(subcommand, path + " " + std::string(subcommand.name));
   }
-  // A command that is run has its handler in its row; `help` is the parser's own.
+  // What the helpers give every row; `help` is the parser's own.
   if (command.subcommands.empty()) {
     EXPECT_EQ(command.run == nullptr, command.is_help);
   }

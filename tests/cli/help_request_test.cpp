@@ -12,6 +12,8 @@ struct SamePage {
   std::vector<std::vector<std::string>> alternatives;
 };
 
+void PrintTo(const SamePage& c, std::ostream* os) { *os << ::testing::PrintToString(c.reference); }
+
 class HelpRequest : public ::testing::TestWithParam<SamePage> {};
 
 TEST_P(HelpRequest, ShowsTheSamePageOnStandardOutput) {

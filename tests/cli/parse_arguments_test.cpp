@@ -10,6 +10,8 @@ struct Accepted {
   std::string expected;
 };
 
+void PrintTo(const Accepted& c, std::ostream* os) { *os << ::testing::PrintToString(c.words); }
+
 class AcceptedLine : public ::testing::TestWithParam<Accepted> {};
 
 TEST_P(AcceptedLine, YieldsTheCommand) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "commands/env.h"
+#include "commands/handlers.h"
 #include "parse_outcome_text.h"
 
 namespace velto::cli::test {
@@ -29,13 +29,21 @@ void expect_well_formed(const std::vector<std::string>& arguments) {
   }
 }
 
+// The name of every command of the table, at every level.
+void add_command_names(const CommandSpec& level, std::vector<std::string>& words) {
+  for (const CommandSpec& subcommand : level.subcommands) {
+    words.emplace_back(subcommand.name);
+    add_command_names(subcommand, words);
+  }
+}
+
 TEST(RandomLines, AlwaysEndWell) {
-  const std::vector<std::string> vocabulary = {
-      "login", "logout", "whoami", "projects", "status", "deploy", "logs", "env", "list", "set",
-      "unset", "help", "app", "A=1", "-", "--", "-h", "--help", "-V", "--version", "-f", "-l",
+  std::vector<std::string> vocabulary = {
+      "app", "A=1", "-", "--", "-h", "--help", "-V", "--version", "-f", "-l",
       "-fl", "-l5", "-l=", "--lines", "--lines=", "--lines=-5", "=", "-=", "--=", "--=x",
       "--follow", "--follow=", "--no-wait", "--deploy", "--token", "--token=", "-x", "--bogus",
       "42", "+7", "4294967296", "deplyo", "\xff", "\xc3\xa9", "-\xc3\xa9", "\xed\xa0\x80", ""};
+  add_command_names(commands::command_tree(), vocabulary);
   std::mt19937 random(20240611);
   auto pick = [&](std::size_t bound) {
     return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);

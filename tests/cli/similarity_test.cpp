@@ -10,6 +10,10 @@ struct Pair {
   double similarity;
 };
 
+void PrintTo(const Pair& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.a) << " and " << ::testing::PrintToString(c.b);
+}
+
 class Jaro : public ::testing::TestWithParam<Pair> {};
 
 TEST_P(Jaro, MatchesTheDefinition) {

@@ -11,6 +11,8 @@ struct Reading {
   std::string reason;
 };
 
+void PrintTo(const Reading& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class UnsignedReading : public ::testing::TestWithParam<Reading> {};
 
 TEST_P(UnsignedReading, ReadsOrExplains) {

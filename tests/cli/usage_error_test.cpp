@@ -27,6 +27,8 @@ struct Faulty {
   std::optional<std::string> usage;
 };
 
+void PrintTo(const Faulty& c, std::ostream* os) { *os << ::testing::PrintToString(c.words); }
+
 class FaultyLine : public ::testing::TestWithParam<Faulty> {};
 
 TEST_P(FaultyLine, IsReported) {

@@ -10,6 +10,8 @@ struct Invocation {
   std::string name;
 };
 
+void PrintTo(const Invocation& c, std::ostream* os) { *os << ::testing::PrintToString(c.path); }
+
 class UsageName : public ::testing::TestWithParam<Invocation> {};
 
 TEST_P(UsageName, IsTheLastPathComponent) {

@@ -18,6 +18,8 @@ struct StartedCase {
   const char* line;
 };
 
+void PrintTo(const StartedCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.answer); }
+
 class DeployStartedLine : public testing::TestWithParam<StartedCase> {};
 
 TEST_P(DeployStartedLine, OnlyJsonTrueMeansDeduplicated) {
@@ -70,6 +72,8 @@ struct WaitCase {
   WaitOutcome outcome;
   std::size_t polls;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
 class DeployWait : public testing::TestWithParam<WaitCase> {};
 

@@ -17,6 +17,8 @@ struct PairCase {
   std::string error;  // when invalid
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 class EnvParseAssignment : public testing::TestWithParam<PairCase> {};
 
 TEST_P(EnvParseAssignment, SplitsAtTheFirstEqualsAndChecksTheName) {
@@ -66,6 +68,8 @@ struct AssignCase {
   std::vector<std::string> pairs;
   EnvVars after;
 };
+
+void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvAssignVariables : public testing::TestWithParam<AssignCase> {};
 
@@ -134,6 +138,8 @@ struct RemoveCase {
   std::vector<std::string> keys;
   EnvVars after;
 };
+
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 
 class EnvRemoveVariables : public testing::TestWithParam<RemoveCase> {};
 

@@ -16,6 +16,8 @@ struct ReadCase {
   bool has_placeholders = false;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 // The answer fed in pieces of `piece_size` bytes: what a change starts from,
 // and what `env list` prints ("" for "No variables set.").
 struct EnvReading {

@@ -38,6 +38,8 @@ struct WindowCase {
   std::uint32_t window;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << "lines=" << c.lines; }
+
 class LogsWindow : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(LogsWindow, KeptWithinTwentyAndAThousand) { EXPECT_EQ(log_window(GetParam().lines), GetParam().window); }
@@ -57,6 +59,8 @@ struct StartCase {
   std::optional<LastLogLine> last;
   std::size_t start;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class LogsFirstNewLine : public testing::TestWithParam<StartCase> {};
 
@@ -188,6 +192,8 @@ struct ResponseCase {
   LogMode mode;
   std::string out;
 };
+
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class LogsResponse : public testing::TestWithParam<ResponseCase> {};
 

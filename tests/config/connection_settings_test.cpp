@@ -29,6 +29,8 @@ struct SettingsCase {
   std::optional<ConnectionSettings> expected;  // nullopt: not signed in
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 const SettingsCase settings_cases[] = {
     {"token_from_environment_without_file", std::nullopt, "vlt_env", std::nullopt,
      ConnectionSettings{default_base, "vlt_env"}},

@@ -7,8 +7,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/command_table.h"
+#include "commands/command_tree.h"
 #include "install/install_tools.h"
 #include "support/spawn.h"
 
@@ -68,13 +71,28 @@ struct CompletionCase {
 
 void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<std::string> every_command = {"deploy", "env",      "login",  "logout",
-                                                "logs",   "projects", "status", "whoami"};
+// The names a level's subcommands offer (never `help`) that begin with
+// `prefix`, sorted, from the command table: a new command changes no case.
+std::vector<std::string> commands_of(std::vector<std::string_view> path, std::string_view prefix = "") {
+  const cli::CommandSpec* level = &commands::command_tree();
+  for (std::string_view name : path) {
+    level = &*std::ranges::find(level->subcommands, name, &cli::CommandSpec::name);
+  }
+  std::vector<std::string> names;
+  for (const cli::CommandSpec& subcommand : level->subcommands) {
+    if (!subcommand.is_help && subcommand.name.starts_with(prefix)) names.emplace_back(subcommand.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> every_command = commands_of({});
+const std::vector<std::string> env_commands = commands_of({"env"});
 
 const std::vector<CompletionCase> cases = {
-    {"command_by_prefix", "velto st", {"status"}},
+    {"command_by_prefix", "velto st", commands_of({}, "st")},
     {"every_command", "velto ", every_command},
-    {"env_subcommands", "velto env ", {"list", "set", "unset"}},
+    {"env_subcommands", "velto env ", env_commands},
     {"options_after_a_project", "velto logs x --", {"--follow", "--help", "--lines"}},
     {"short_and_long_options",
      "velto logs x -",
@@ -85,10 +103,10 @@ const std::vector<CompletionCase> cases = {
     {"a_project_completes_nothing", "velto status ", {}},
     {"an_option_value_completes_nothing", "velto logs x --lines ", {}},
     {"a_grouped_option_value_completes_nothing", "velto logs x -fl ", {}},
-    {"help_names_commands", "velto help lo", {"login", "logout", "logs"}},
+    {"help_names_commands", "velto help lo", commands_of({}, "lo")},
     {"help_offers_every_command", "velto help ", every_command},
-    {"help_walks_down_the_tree", "velto help env ", {"list", "set", "unset"}},
-    {"help_of_env_offers_its_subcommands", "velto env help ", {"list", "set", "unset"}},
+    {"help_walks_down_the_tree", "velto help env ", env_commands},
+    {"help_of_env_offers_its_subcommands", "velto env help ", env_commands},
     {"help_of_a_command_without_subcommands_offers_nothing", "velto help logs ", {}},
     {"help_at_the_end_of_the_tree_offers_nothing", "velto help env set ", {}},
     {"a_given_flag_is_not_offered_again", "velto logs x --follow --", {"--help", "--lines"}},

@@ -52,6 +52,8 @@ struct PackageCase {
   std::vector<std::string> fields;  // parts of the fields' text
 };
 
+void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::string> with(std::vector<std::string> words, const std::string& last) {
   words.push_back(last);
   return words;
@@ -149,6 +151,8 @@ struct DependencyCase {
   std::string libc_at_floor;  // with the floor's version at its end
 };
 
+void PrintTo(const DependencyCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<DependencyCase> dependency_cases = {
     {"deb", deb_velto, {"/usr/bin/dpkg-deb", "--field"}, "libcurl4 (>= 7.74.0)",
      std::regex(R"(libc6 \(>= ([0-9.]+)\))"), "libc6 (>= "},
@@ -181,6 +185,8 @@ struct UnpackCase {
   std::vector<std::string> files;
   std::string bin;  // where the programs lie in what was unpacked
 };
+
+void PrintTo(const UnpackCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<UnpackCase> unpack_cases = {
     {"debs", {deb_velto, deb_sim}, "usr/bin"},

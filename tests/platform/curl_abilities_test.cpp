@@ -16,6 +16,8 @@ struct AbilitiesCase {
   TlsLibrary tls;
 };
 
+void PrintTo(const AbilitiesCase& c, std::ostream* os) { *os << c.name; }
+
 class CurlAbilitiesOf : public ::testing::TestWithParam<AbilitiesCase> {};
 
 TEST_P(CurlAbilitiesOf, FollowTheReleaseFoundAndItsTlsLibrary) {
@@ -49,6 +51,8 @@ struct RootsCase {
   bool lookup_ready;
   RootsBy expected;
 };
+
+void PrintTo(const RootsCase& c, std::ostream* os) { *os << c.name; }
 
 class RootsByCase : public ::testing::TestWithParam<RootsCase> {};
 

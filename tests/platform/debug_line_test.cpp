@@ -13,6 +13,10 @@ struct ValueCase {
   bool on;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << "VELTO_DEBUG=" << (c.value ? ::testing::PrintToString(std::string(*c.value)) : std::string("(unset)"));
+}
+
 class DebugValue : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(DebugValue, OnlyAValueThatMeansOffLeavesItOff) {

@@ -13,6 +13,8 @@ struct ExposureCase {
   Exposure exposure;
 };
 
+void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.name; }
+
 class ExposureOf : public testing::TestWithParam<ExposureCase> {};
 
 TEST_P(ExposureOf, OwnerThenWriteRights) {
@@ -42,6 +44,8 @@ struct WayRightsCase {
   unsigned entry_owner;  // of the next entry on the way; the user is 1000
   Exposure exposure;
 };
+
+void PrintTo(const WayRightsCase& c, std::ostream* os) { *os << c.name; }
 
 class WayExposureOf : public testing::TestWithParam<WayRightsCase> {};
 

@@ -108,6 +108,8 @@ struct BodyCase {
   std::string body;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
 class HttpBody : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(HttpBody, IsSentUnchangedWithTheMethodAndWithoutWaitingForContinue) {
@@ -139,6 +141,8 @@ struct RedirectCase {
   int redirects;
   bool answered;
 };
+
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.redirects << " redirects"; }
 
 class HttpRedirects : public ::testing::TestWithParam<RedirectCase> {};
 
@@ -276,6 +280,8 @@ struct RawCase {
   std::string answer;
 };
 
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+
 class HttpNoAnswer : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(HttpNoAnswer, GetsNoResponse) {
@@ -310,6 +316,8 @@ struct CutOffCase {
   std::string partial_body;
 };
 
+void PrintTo(const CutOffCase& c, std::ostream* os) { *os << c.name; }
+
 class HttpCutOff : public ::testing::TestWithParam<CutOffCase> {};
 
 TEST_P(HttpCutOff, IsAResponseWithAnIncompleteBody) {
@@ -341,6 +349,8 @@ struct HeldSizeCase {
   std::size_t size;
   bool too_large;
 };
+
+void PrintTo(const HeldSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class HttpHeldBody : public ::testing::TestWithParam<HeldSizeCase> {};
 

@@ -157,6 +157,8 @@ struct ObjectCase {
   std::string kept;
 };
 
+void PrintTo(const ObjectCase& c, std::ostream* os) { *os << c.name; }
+
 class ObjectDeclaration : public testing::TestWithParam<ObjectCase> {};
 
 TEST_P(ObjectDeclaration, KeepsWhatItDeclares) {

@@ -13,6 +13,8 @@ struct TrimCase {
   std::string trimmed;
 };
 
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
+
 class EnvTrimUnicodeWhiteSpace : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(EnvTrimUnicodeWhiteSpace, RemovesWhiteSpaceAtBothEndsOnly) {

@@ -10,6 +10,8 @@ struct Validity {
   bool valid;
 };
 
+void PrintTo(const Validity& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class Utf8Validity : public ::testing::TestWithParam<Validity> {};
 
 TEST_P(Utf8Validity, IsJudgedStrictly) {

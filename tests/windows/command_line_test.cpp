@@ -91,6 +91,8 @@ struct Invocation {
   std::string name;
 };
 
+void PrintTo(const Invocation& c, std::ostream* os) { *os << ::testing::PrintToString(c.path); }
+
 class WindowsUsageName : public testing::TestWithParam<Invocation> {};
 
 TEST_P(WindowsUsageName, IsTheLastPathComponent) {

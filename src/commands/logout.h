@@ -1,9 +1,0 @@
-#pragma once
-
-#include "cli/parsed_command.h"
-
-namespace velto::commands {
-
-void logout(const cli::ParsedCommand& command);
-
-}  // namespace velto::commands
