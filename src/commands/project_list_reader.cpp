@@ -25,48 +25,78 @@ constexpr std::size_t piece_size = 64 << 10;
 
 // A row is held as one byte saying whether it is a row of dashes (an
 // element that is no object or has none of the columns as text), else as
-// its cells in column order, each its length plus one in base-128 digits
-// (least significant first, the last digit's top bit clear) and its text,
-// 0 for a cell that reads "-". So no row holds more than the part of the
-// answer it came from: however the answer is shaped, the rows take no more
-// memory than it.
+// its cells in column order. A cell is 0 when it reads "-"; else its head,
+// its text and, only when the text has fewer characters than bytes, their
+// number. The head is the text's length plus one, doubled, plus one when
+// that number follows. Numbers are in base-128 digits, least significant
+// first, the last digit's top bit clear. So a cell is counted once, as it
+// is taken, and no row holds more than the part of the answer it came from:
+// however the answer is shaped, the rows take no more memory than it.
 constexpr char dash_row = 0, cell_row = 1;
-constexpr std::size_t longest_length_digits = (sizeof(std::size_t) * 8 + 6) / 7;
-constexpr std::string_view dash = "-";
+constexpr std::size_t longest_number_digits = (sizeof(std::size_t) * 8 + 6) / 7;
+constexpr std::size_t longest_cell_head = 2 * longest_number_digits;
+constexpr CountedText dash = {"-", 1};
+
+char* put_number(char* out, std::size_t number) {
+  while (number >= 0x80) {
+    *out++ = static_cast<char>(0x80 | (number & 0x7f));
+    number >>= 7;
+  }
+  *out++ = static_cast<char>(number);
+  return out;
+}
+
+std::size_t take_number(const char*& p) {
+  std::size_t number = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    auto digit = static_cast<unsigned char>(*p++);
+    number |= static_cast<std::size_t>(digit & 0x7f) << shift;
+    if (digit < 0x80) return number;
+  }
+}
 
 char* put_cell(char* out, const text::JsonField& field) {
   if (!field.is_text()) {
     *out++ = 0;
     return out;
   }
-  std::size_t length = field.text().size() + 1;
-  while (length >= 0x80) {
-    *out++ = static_cast<char>(0x80 | (length & 0x7f));
-    length >>= 7;
-  }
-  *out++ = static_cast<char>(length);
-  if (!field.text().empty()) std::memcpy(out, field.text().data(), field.text().size());
-  return out + field.text().size();
+  // The text is copied and counted in one pass: whether its characters are
+  // fewer than its bytes only sets the lowest bit of its head, which keeps
+  // the head's length, and their number follows the text.
+  const std::string_view text = field.text();
+  char* const head = out;
+  out = put_number(out, 2 * (text.size() + 1));
+  const std::size_t characters = text::copy_counting_characters(out, text);
+  out += text.size();
+  if (characters == text.size()) return out;
+  *head |= 1;
+  return put_number(out, characters);
 }
 
-std::string_view take_cell(const char*& p) {
-  std::size_t length = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    auto digit = static_cast<unsigned char>(*p++);
-    length |= static_cast<std::size_t>(digit & 0x7f) << shift;
-    if (digit < 0x80) break;
-  }
-  if (length == 0) return dash;
-  std::string_view text(p, length - 1);
-  p += length - 1;
-  return text;
+CountedText take_cell(const char*& p) {
+  const std::size_t head = take_number(p);
+  if (head == 0) return dash;
+  const std::size_t size = head / 2 - 1;
+  const std::string_view text(p, size);
+  p += size;
+  return {text, head % 2 == 1 ? take_number(p) : size};
 }
 
-ProjectRow take_row(const char*& p) {
-  ProjectRow row;
+CountedProjectRow take_row(const char*& p) {
+  CountedProjectRow row;
   const bool dashes = *p++ == dash_row;
   for (const ProjectColumn& column : project_columns) row.*column.cell = dashes ? dash : take_cell(p);
   return row;
+}
+
+// The same row as the table lays out texts it counts itself.
+ProjectRow uncounted(const CountedProjectRow& row) {
+  ProjectRow plain;
+  plain.name = row.name.text;
+  plain.status = row.status.text;
+  plain.type = row.type.text;
+  plain.slug = row.slug.text;
+  return plain;
 }
 
 }  // namespace
@@ -74,12 +104,21 @@ ProjectRow take_row(const char*& p) {
 void ProjectListReader::write_table(const std::function<void(std::string_view)>& write,
                                     text::TextForm form) const {
   if (!has_list() || rows_ == 0) return write(no_projects_text);
+  if (form == text::TextForm::as_sent) {
+    ProjectTablePieces table(write);
+    table.heading();
+    for (const RowBlock& block : blocks_) {
+      for (const char* p = block.bytes.get(); p < block.bytes.get() + block.size;) table.row(take_row(p));
+    }
+    return table.finish();
+  }
+  // On a terminal every cell is looked at for what to escape, which counts it anew.
   std::string piece;
   piece.reserve(piece_size + 1024);
   append_project_table_heading(piece);
   for (const RowBlock& block : blocks_) {
     for (const char* p = block.bytes.get(); p < block.bytes.get() + block.size;) {
-      append_project_row(piece, take_row(p), form);
+      append_project_row(piece, uncounted(take_row(p)), form);
       if (piece.size() >= piece_size) {
         write(piece);
         piece.clear();
@@ -109,7 +148,7 @@ void ProjectListReader::element(const ProjectColumns& columns) {
   bool any_text = false;
   for (const ProjectColumn& column : project_columns) {
     const text::JsonField& field = columns.*column.member.field;
-    most += field.text().size() + longest_length_digits;
+    most += field.text().size() + longest_cell_head;
     any_text = any_text || field.is_text();
   }
   if (!any_text) return other_element();

@@ -20,17 +20,17 @@ struct ProjectColumns {
 };
 
 // Each column: the member it shows, and its cell in a row of the table. A
-// column more is a field above, a line here, and its cell in ProjectRow.
+// column more is a field above, a line here, and its cell in CountedProjectRow.
 struct ProjectColumn {
   text::JsonMember<ProjectColumns> member;
-  std::string_view ProjectRow::*cell;
+  CountedText CountedProjectRow::*cell;
 };
 
 inline constexpr std::array<ProjectColumn, 4> project_columns = {{
-    {{"name", &ProjectColumns::name, project_name_kept_characters}, &ProjectRow::name},
-    {{"status", &ProjectColumns::status}, &ProjectRow::status},
-    {{"type", &ProjectColumns::type}, &ProjectRow::type},
-    {{"slug", &ProjectColumns::slug}, &ProjectRow::slug},
+    {{"name", &ProjectColumns::name, project_name_kept_characters}, &CountedProjectRow::name},
+    {{"status", &ProjectColumns::status}, &CountedProjectRow::status},
+    {{"type", &ProjectColumns::type}, &CountedProjectRow::type},
+    {{"slug", &ProjectColumns::slug}, &CountedProjectRow::slug},
 }};
 
 consteval bool each_cell_once() {
@@ -39,7 +39,7 @@ consteval bool each_cell_once() {
       if (project_columns[i].cell == project_columns[j].cell) return false;
     }
   }
-  return sizeof(ProjectRow) == project_columns.size() * sizeof(std::string_view);
+  return sizeof(CountedProjectRow) == project_columns.size() * sizeof(CountedText);
 }
 static_assert(each_cell_once(), "each cell of a row is shown from one member");
 

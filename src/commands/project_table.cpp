@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::size_t name_width = project_name_width, status_width = 12, type_width = 10;
 // One short of the column, so a cut name is still followed by two spaces.
-constexpr std::size_t name_limit = name_width - 1;
+constexpr std::size_t name_limit = project_name_kept_characters;
+static_assert(name_limit == name_width - 1);
 
 // A cell: its text and the spaces that pad it to its column. A longer
 // value is kept whole and pushes the rest of the line right.
@@ -23,57 +24,110 @@ struct Cell {
   std::size_t padding;
 };
 
-Cell cell(std::string_view text, std::size_t width) {
-  std::size_t count = text::character_count(text);
-  return {text, count < width ? width - count : 0};
+std::size_t padding(std::size_t characters, std::size_t width) {
+  return characters < width ? width - characters : 0;
 }
+
+Cell cell(CountedText text, std::size_t width) { return {text.text, padding(text.characters, width)}; }
+
+Cell cell(std::string_view text, std::size_t width) { return cell({text, text::character_count(text)}, width); }
 
 // Only the name is cut, to its first characters.
 Cell name_cell(std::string_view name) {
-  std::size_t count = text::character_count(name);
-  if (count <= name_limit) return {name, name_width - count};
-  return {text::first_characters(name, name_limit), name_width - name_limit};
+  const text::CharacterPrefix shown = text::character_prefix(name, name_limit);
+  if (shown.bytes == name.size()) return {name, name_width - shown.characters};
+  return {name.substr(0, shown.bytes), name_width - name_limit};
 }
 
+Cell name_cell(CountedText name) {
+  if (name.characters <= name_limit) return {name.text, name_width - name.characters};
+  return name_cell(name.text);
+}
+
+// Every padding is written as one store of this many spaces, of which the
+// next cell overwrites what is not padding: a line needs that much room
+// beyond its end.
+constexpr std::size_t widest_padding = 32;
+static_assert(name_width <= widest_padding && status_width <= widest_padding && type_width <= widest_padding);
+constexpr char spaces[widest_padding + 1] = "                                ";
+
+template <std::size_t size>
+void copy_bytes(char* out, const char* from) {
+  std::memcpy(out, from, size);
+}
+
+// Most cells are short: they are copied in place, by two stores that may
+// overlap, rather than by a call.
 char* put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  const std::size_t size = text.size();
+  const char* const from = text.data();
+  if (size >= 16) {
+    std::memcpy(out, from, size);
+  } else if (size >= 8) {
+    copy_bytes<8>(out, from);
+    copy_bytes<8>(out + size - 8, from + size - 8);
+  } else if (size >= 4) {
+    copy_bytes<4>(out, from);
+    copy_bytes<4>(out + size - 4, from + size - 4);
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+  return out + size;
 }
 
 char* put(char* out, Cell cell) {
   out = put(out, cell.text);
-  std::memset(out, ' ', cell.padding);
+  std::memcpy(out, spaces, widest_padding);
   return out + cell.padding;
 }
 
+// A line of the table; a project's address is its slug between the two parts.
+struct Line {
+  Cell name, status, type;
+  std::string_view slug, before_slug = address_before_slug, after_slug = address_after_slug;
+
+  std::size_t size() const {
+    return name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 + type.text.size() +
+           type.padding + 1 + before_slug.size() + slug.size() + after_slug.size() + 1;
+  }
+
+  // `out` has room for size() and widest_padding more.
+  char* put_at(char* out) const {
+    out = put(out, name);
+    *out++ = ' ';
+    out = put(out, status);
+    *out++ = ' ';
+    out = put(out, type);
+    *out++ = ' ';
+    out = put(out, before_slug);
+    out = put(out, slug);
+    out = put(out, after_slug);
+    *out++ = '\n';
+    return out;
+  }
+};
+
 // The line is sized first and written in place: the table of a long list
 // is made of 100,000 of them.
-void append_line(std::string& text, Cell name, Cell status, Cell type, std::string_view address_start,
-                 std::string_view slug, std::string_view address_end) {
-  std::size_t size = name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 +
-                     type.text.size() + type.padding + 1 + address_start.size() + slug.size() +
-                     address_end.size() + 1;
-  std::size_t at = text.size();
+void append_line(std::string& text, const Line& line) {
+  const std::size_t at = text.size(), size = line.size();
+  text.resize(at + size + widest_padding);
+  line.put_at(text.data() + at);
   text.resize(at + size);
-  char* out = text.data() + at;
-  out = put(out, name);
-  *out++ = ' ';
-  out = put(out, status);
-  *out++ = ' ';
-  out = put(out, type);
-  *out++ = ' ';
-  out = put(out, address_start);
-  out = put(out, slug);
-  out = put(out, address_end);
-  *out = '\n';
 }
+
+Line heading_line() {
+  return {cell("NAME", name_width), cell("STATUS", status_width), cell("TYPE", type_width), "ADDRESS", "", ""};
+}
+
+// The pieces handed out, about as large as one write to a pipe takes.
+constexpr std::size_t piece_size = 64 << 10;
 
 }  // namespace
 
-void append_project_table_heading(std::string& text) {
-  append_line(text, cell("NAME", name_width), cell("STATUS", status_width), cell("TYPE", type_width),
-              "ADDRESS", "", "");
-}
+void append_project_table_heading(std::string& text) { append_line(text, heading_line()); }
 
 void append_project_row(std::string& text, const ProjectRow& row, text::TextForm form) {
   // Reused from row to row, so a long table allocates them once.
@@ -81,8 +135,7 @@ void append_project_row(std::string& text, const ProjectRow& row, text::TextForm
   // Printable ASCII whatever the slug held, so the same on a terminal.
   const std::string_view label = address_label(row.slug, label_buffer);
   if (form == text::TextForm::as_sent) {
-    append_line(text, name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
-                address_before_slug, label, address_after_slug);
+    append_line(text, {name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width), label});
     return;
   }
   thread_local std::string shown[3];
@@ -90,9 +143,44 @@ void append_project_row(std::string& text, const ProjectRow& row, text::TextForm
   const std::size_t name_count = text::append_terminal_form(shown[0], row.name, name_limit);
   const std::size_t status_count = text::append_terminal_form(shown[1], row.status);
   const std::size_t type_count = text::append_terminal_form(shown[2], row.type);
-  auto padding = [](std::size_t count, std::size_t width) { return count < width ? width - count : 0; };
-  append_line(text, {shown[0], name_width - name_count}, {shown[1], padding(status_count, status_width)},
-              {shown[2], padding(type_count, type_width)}, address_before_slug, label, address_after_slug);
+  append_line(text, {{shown[0], name_width - name_count},
+                     {shown[1], padding(status_count, status_width)},
+                     {shown[2], padding(type_count, type_width)},
+                     label});
+}
+
+ProjectTablePieces::ProjectTablePieces(const std::function<void(std::string_view)>& write)
+    : write_(write), bytes_(std::make_unique_for_overwrite<char[]>(piece_size)), capacity_(piece_size) {}
+
+char* ProjectTablePieces::room_for(std::size_t size) {
+  if (capacity_ - size_ < size + widest_padding) {
+    finish();
+    if (capacity_ < size + widest_padding) {
+      // A row longer than a piece (a slug of megabytes) goes out as one.
+      capacity_ = size + widest_padding;
+      bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+  }
+  char* const at = bytes_.get() + size_;
+  size_ += size;
+  return at;
+}
+
+void ProjectTablePieces::heading() {
+  const Line line = heading_line();
+  line.put_at(room_for(line.size()));
+}
+
+void ProjectTablePieces::row(const CountedProjectRow& row) {
+  const Line line{name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
+                  address_label(row.slug.text, label_buffer_)};
+  line.put_at(room_for(line.size()));
+  if (size_ >= piece_size) finish();
+}
+
+void ProjectTablePieces::finish() {
+  if (size_ > 0) write_(std::string_view(bytes_.get(), size_));
+  size_ = 0;
 }
 
 std::string format_project_status(const Json& project, const DeploymentRecord& deployment, text::TextForm form) {

@@ -103,15 +103,27 @@ std::u32string code_points(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// Eight bytes at a time, as a long list's table counts every cell.
+constexpr std::uint64_t high_bits = 0x8080808080808080u, low_bits = 0x0101010101010101u;
+
+std::uint64_t word_at(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// Every byte but the continuation bytes (10xxxxxx) starts a character.
+std::size_t continuations_in(std::uint64_t bytes) {
+  // A 1 in each continuation byte, summed into the top byte.
+  const std::uint64_t marks = (bytes & ~(bytes << 1) & high_bits) >> 7;
+  return static_cast<std::size_t>((marks * low_bits) >> 56);
+}
+
+}  // namespace
+
 std::size_t character_count(std::string_view text) {
-  // Every byte but the continuation bytes (10xxxxxx) starts a character;
-  // eight bytes at a time, as a long list's table counts every cell.
-  constexpr std::uint64_t highs = 0x8080808080808080u, ones = 0x0101010101010101u;
-  auto continuations_in = [](std::uint64_t bytes) {
-    // A 1 in each continuation byte, summed into the top byte.
-    const std::uint64_t marks = (bytes & ~(bytes << 1) & highs) >> 7;
-    return static_cast<std::size_t>((marks * ones) >> 56);
-  };
   const std::size_t size = text.size();
   if (size < 8) {
     std::size_t continuations = 0;
@@ -119,20 +131,79 @@ std::size_t character_count(std::string_view text) {
     return size - continuations;
   }
   std::size_t continuations = 0, at = 0;
-  std::uint64_t bytes;
-  for (; size - at >= 8; at += 8) {
-    std::memcpy(&bytes, text.data() + at, 8);
-    continuations += continuations_in(bytes);
-  }
+  for (; size - at >= 8; at += 8) continuations += continuations_in(word_at(text.data() + at));
   if (at < size) {
     // The last eight bytes, without those already counted.
-    std::memcpy(&bytes, text.data() + size - 8, 8);
+    std::uint64_t bytes = word_at(text.data() + size - 8);
     const unsigned counted = 8 * static_cast<unsigned>(8 - (size - at));
     if constexpr (std::endian::native == std::endian::little) bytes >>= counted;
     else bytes <<= counted;
     continuations += continuations_in(bytes);
   }
   return size - continuations;
+}
+
+std::size_t copy_counting_characters(char* out, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* const from = text.data();
+  std::size_t continuations = 0;
+  if (size >= 8) {
+    std::size_t at = 0;
+    for (; size - at >= 8; at += 8) {
+      const std::uint64_t bytes = word_at(from + at);
+      std::memcpy(out + at, &bytes, 8);
+      continuations += continuations_in(bytes);
+    }
+    if (at < size) {
+      // The last eight bytes, stored whole over some already stored and
+      // counted without them.
+      std::uint64_t bytes = word_at(from + size - 8);
+      std::memcpy(out + size - 8, &bytes, 8);
+      const unsigned counted = 8 * static_cast<unsigned>(8 - (size - at));
+      if constexpr (std::endian::native == std::endian::little) bytes >>= counted;
+      else bytes <<= counted;
+      continuations += continuations_in(bytes);
+    }
+    return size - continuations;
+  }
+  if (size >= 4) {
+    // Two four-byte halves that overlap, as one word without the overlap.
+    std::uint32_t first, last;
+    std::memcpy(&first, from, 4);
+    std::memcpy(&last, from + size - 4, 4);
+    std::memcpy(out, &first, 4);
+    std::memcpy(out + size - 4, &last, 4);
+    const unsigned overlap = 8 * static_cast<unsigned>(8 - size);
+    std::uint64_t bytes;
+    if constexpr (std::endian::native == std::endian::little) {
+      bytes = first | ((std::uint64_t{last} >> overlap) << 32);
+    } else {
+      bytes = (std::uint64_t{first} << 32) | ((std::uint64_t{last} << overlap) & 0xFFFFFFFFu);
+    }
+    return size - continuations_in(bytes);
+  }
+  for (std::size_t at = 0; at < size; ++at) {
+    out[at] = from[at];
+    continuations += is_continuation(static_cast<unsigned char>(from[at]));
+  }
+  return size - continuations;
+}
+
+CharacterPrefix character_prefix(std::string_view text, std::size_t limit) {
+  std::size_t characters = 0, at = 0;
+  // Whole words while they start no character beyond the limit: continuation
+  // bytes at the front of the next word still belong to the last one.
+  for (; text.size() - at >= 8; at += 8) {
+    const std::size_t starts = 8 - continuations_in(word_at(text.data() + at));
+    if (starts > limit - characters) break;
+    characters += starts;
+  }
+  for (; at < text.size(); ++at) {
+    if (is_continuation(static_cast<unsigned char>(text[at]))) continue;
+    if (characters == limit) break;
+    ++characters;
+  }
+  return {at, characters};
 }
 
 std::size_t well_formed_length(std::string_view text, std::size_t at) { return sequence_length(text, at); }
@@ -156,13 +227,7 @@ std::optional<DecodedCharacter> decode_before(std::string_view text, std::size_t
 }
 
 std::string_view first_characters(std::string_view text, std::size_t limit) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (is_continuation(static_cast<unsigned char>(text[i]))) continue;
-    if (count == limit) return text.substr(0, i);
-    ++count;
-  }
-  return text;
+  return text.substr(0, character_prefix(text, limit).bytes);
 }
 
 void append_utf8(std::string& text, char32_t c) {

@@ -85,8 +85,19 @@ std::u32string code_points(std::string_view text);
 
 std::size_t character_count(std::string_view text);
 
+// Copies `text` to `out` (room for its bytes) and returns the number of its
+// characters: one pass for a text that is both kept and counted.
+std::size_t copy_counting_characters(char* out, std::string_view text);
+
 // The text up to its `limit`-th character; never splits a character.
 std::string_view first_characters(std::string_view text, std::size_t limit);
+
+// The first `limit` characters of `text` (all of them when it has fewer):
+// how many bytes they take and how many they are, found in one pass.
+struct CharacterPrefix {
+  std::size_t bytes, characters;
+};
+CharacterPrefix character_prefix(std::string_view text, std::size_t limit);
 
 // The Unicode White_Space property.
 bool is_white_space(char32_t character);

@@ -14,11 +14,12 @@ namespace velto::commands {
 namespace {
 
 // What `projects` prints when the list arrives in pieces of `piece_size`.
-std::string streamed_table(std::string_view body, std::size_t piece_size) {
+std::string streamed_table(std::string_view body, std::size_t piece_size,
+                           text::TextForm form = text::TextForm::as_sent) {
   ProjectListReader reader;
   if (!test::feed_in_pieces_of(reader, body, piece_size)) return std::string(no_projects_text);
   std::string table;
-  reader.write_table([&table](std::string_view piece) { table += piece; });
+  reader.write_table([&table](std::string_view piece) { table += piece; }, form);
   return table;
 }
 
@@ -81,6 +82,52 @@ TEST(StreamedTable, OfALongListIsTheTableOfTheParsedList) {
   body += "]";
   EXPECT_EQ(streamed_table(body, 16 * 1024), test::format_project_list(parse_json_document(body)));
 }
+
+// Cells are counted as they are kept, and a name is kept only as far as its
+// column shows it: cut there, escaped or not, the row must be the one laid
+// out from the whole record.
+std::string record_with(const std::string& name, const std::string& status = "live") {
+  return R"({"name":")" + name + R"(","status":")" + status + R"(","type":"web","slug":"s"})";
+}
+
+std::string times(std::string_view part, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+class CountedCells : public testing::TestWithParam<ListCase> {};
+
+TEST_P(CountedCells, AreLaidOutAsTheWholeRecordsAre) {
+  const std::string body = "[" + GetParam().body + "]";
+  const Json list = parse_json_document(body);
+  for (text::TextForm form : {text::TextForm::as_sent, text::TextForm::escaped}) {
+    const std::string expected = test::format_project_list(list, form);
+    for (std::size_t piece_size : {body.size() + 1, std::size_t{1}, std::size_t{5}}) {
+      EXPECT_EQ(streamed_table(body, piece_size, form), expected)
+          << (form == text::TextForm::escaped ? "escaped" : "as sent") << ", pieces of " << piece_size;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CountedCells,
+    testing::Values(
+        ListCase{"two_byte_letter_across_the_cut", record_with(std::string(26, 'a') + times("\\u00e9", 3))},
+        ListCase{"three_byte_letters_at_the_cut", record_with(std::string(25, 'a') + times("\\u6771", 4))},
+        ListCase{"four_byte_letters_whole", record_with(times("\\ud83d\\ude80", 29))},
+        ListCase{"twenty_seven_then_one_more_beyond_ascii", record_with(std::string(27, 'a') + "\\u00fc")},
+        ListCase{"twenty_eight_ascii", record_with(std::string(28, 'a'))},
+        ListCase{"escape_at_the_end_of_the_column", record_with(std::string(26, 'a') + "\\u001b[2J")},
+        ListCase{"escape_before_a_letter_beyond_ascii", record_with(std::string(24, 'a') + "\\n\\u00e9\\u00e9")},
+        ListCase{"c1_control_at_the_cut", record_with(std::string(26, 'a') + "\\u009b\\u009b")},
+        ListCase{"backslash_at_the_cut", record_with(std::string(26, 'a') + "\\\\")},
+        ListCase{"empty_cells", R"({"name":"","status":"","type":"","slug":""})"},
+        ListCase{"status_beyond_ascii_and_long",
+                 record_with("n", times("\\u00e9", 200)) + "," + record_with("n", std::string(70, 's'))},
+        ListCase{"status_of_letters_beyond_ascii_shorter_than_its_column", record_with("n", "d\\u00e9j\\u00e0")},
+        ListCase{"mixed_rows", record_with("Caf\\u00e9") + ",1," + record_with(times("\\u0416", 40)) + ",{}"}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velto::commands

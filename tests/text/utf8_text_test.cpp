@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "text/utf8.h"
 
 namespace velto::text {
@@ -60,6 +64,32 @@ TEST(Utf8, CountsCharactersAcrossWordBoundaries) {
       std::size_t expected = 0;
       for (char c : cut) expected += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
       EXPECT_EQ(character_count(cut), expected) << start << ".." << end;
+      // Exactly as much room as the text, so that a store beyond it shows.
+      std::vector<char> copy(cut.size());
+      EXPECT_EQ(copy_counting_characters(copy.data(), cut), expected) << start << ".." << end;
+      EXPECT_EQ(std::string_view(copy.data(), copy.size()), cut) << start << ".." << end;
+    }
+  }
+}
+
+// The prefix is found a word at a time too: every limit over every cut, so
+// that the limit falls before, inside and after each word.
+TEST(Utf8, FindsPrefixesAcrossWordBoundaries) {
+  const std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 \xce\x94\xce\xbf\xe3\x83\x86xyz\xc3\xbc" "0123456789";
+  for (std::size_t start = 0; start < text.size(); ++start) {
+    if ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) continue;
+    const std::string_view cut = std::string_view(text).substr(start);
+    for (std::size_t limit = 0; limit <= cut.size() + 1; ++limit) {
+      std::size_t bytes = 0, characters = 0;
+      for (; bytes < cut.size(); ++bytes) {
+        if ((static_cast<unsigned char>(cut[bytes]) & 0xC0) == 0x80) continue;
+        if (characters == limit) break;
+        ++characters;
+      }
+      const CharacterPrefix prefix = character_prefix(cut, limit);
+      EXPECT_EQ(prefix.bytes, bytes) << start << " limit " << limit;
+      EXPECT_EQ(prefix.characters, characters) << start << " limit " << limit;
+      EXPECT_EQ(first_characters(cut, limit), cut.substr(0, bytes)) << start << " limit " << limit;
     }
   }
 }
