@@ -29,7 +29,7 @@ void deploy(const cli::ParsedCommand& command) {
                         platform::text_form(platform::Stream::standard_error)};
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {
-    platform::sleep_seconds(poll_interval_seconds);
+    platform::sleep_for(poll_interval);
     DeploymentPoll poll = observe_deployment(
         api_request_record<DeploymentRecord, deployment_record_members>(settings, "GET", record_path), last_shown,
         address, forms);

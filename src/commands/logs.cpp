@@ -59,7 +59,7 @@ void logs(const cli::ParsedCommand& command) {
     show_log_response(request_log_response(settings, path, lines), mode, last, platform::write_stdout, form);
     if (mode == LogMode::once) return;
     platform::end_if_reader_gone();
-    platform::sleep_seconds(poll_interval_seconds);
+    platform::sleep_for(poll_interval);
   }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
+
 namespace velto::platform {
 
-// Waits `seconds`, after putting what standard output holds on its reader:
+// Waits `wait`, after putting what standard output holds on its reader:
 // a line already written never waits with the program.
-void sleep_seconds(unsigned seconds);
+void sleep_for(std::chrono::milliseconds wait);
 
 }  // namespace velto::platform

@@ -7,9 +7,11 @@
 
 namespace velto::platform {
 
-void sleep_seconds(unsigned seconds) {
+void sleep_for(std::chrono::milliseconds wait) {
   flush_stdout();
-  timespec remaining{static_cast<time_t>(seconds), 0};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait - seconds);
+  timespec remaining{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
   while (::nanosleep(&remaining, &remaining) == -1 && errno == EINTR) {
   }
 }

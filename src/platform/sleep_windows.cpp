@@ -5,9 +5,9 @@
 
 namespace velto::platform {
 
-void sleep_seconds(unsigned seconds) {
+void sleep_for(std::chrono::milliseconds wait) {
   flush_stdout();
-  ::Sleep(static_cast<DWORD>(seconds) * 1000);
+  ::Sleep(static_cast<DWORD>(wait.count()));
 }
 
 }  // namespace velto::platform

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blackbox/piped_velto.h"
+#include "blackbox/released_pause.h"
 #include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
@@ -81,14 +82,15 @@ TEST_F(DeployCommand, UnknownProjectSendsNoDeployment) {
   EXPECT_EQ(server.received_targets(), std::vector<std::string>{"GET /projects"});
 }
 
-// The cases below wait for real: one poll every 3 seconds.
+// The cases below wait on polls, in the build whose polls are short; the
+// last one proves the released program's pause.
 
 TEST_F(DeployCommand, WaitShowsEachStatusOnceThenTheAddress) {
   server.script("POST", "/projects/p1/deploy", reply(200, R"({"deduped":true})"));
   server.script("GET", "/projects/p1/deployment",
                 {reply(200, R"({"status":"building"})"), reply(200, R"({"status":"building"})"),
                  reply(200, R"({"status":"deployed","deployed_at":"2024-05-01T10:00:00Z"})")});
-  RunResult r = run({"shop"});
+  RunResult r = run({"shop"}, ProgramBuild::short_polls);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(following) + "  building\n  deployed\nDone: https://shop.veltohub.app\n");
   EXPECT_EQ(r.err, "");
@@ -116,7 +118,7 @@ class DeployFailure : public DeployCommand, public testing::WithParamInterface<F
 TEST_P(DeployFailure, ReportedOnStandardErrorWithStatusOne) {
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
   server.script("GET", "/projects/p1/deployment", reply(200, GetParam().record));
-  RunResult r = run({"shop"});
+  RunResult r = run({"shop"}, ProgramBuild::short_polls);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Deployment queued.\n  failed\n");
   EXPECT_EQ(r.err, GetParam().report);
@@ -134,7 +136,7 @@ TEST_F(DeployCommand, RecordWithoutSlugGivesDashAddressAndPollsTheEncodedId) {
   server.script("GET", "/projects", reply(200, R"([{"id":"a/b","name":"Shop"}])"));
   server.script("POST", "/projects/a%2Fb/deploy", reply(200, "{}"));
   server.script("GET", "/projects/a%2Fb/deployment", reply(200, R"({"status":"deployed"})"));
-  RunResult r = run({"shop"});
+  RunResult r = run({"shop"}, ProgramBuild::short_polls);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Deployment queued.\n  deployed\nDone: https://-.veltohub.app\n");
 }
@@ -142,7 +144,7 @@ TEST_F(DeployCommand, RecordWithoutSlugGivesDashAddressAndPollsTheEncodedId) {
 TEST_F(DeployCommand, StatusLineReachesAPipedReaderWhileWaiting) {
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
   server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"building"})"));
-  PipedVelto velto({"deploy", "shop"}, environment());
+  PipedVelto velto({"deploy", "shop"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("  building\n"), "Deployment queued.\n  building\n");
   EXPECT_FALSE(velto.wait_for_end(std::chrono::seconds(0)).has_value());
 }
@@ -162,7 +164,7 @@ TEST_P(DeployReaderGone, WaitingEndsQuietly) {
   if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
   server.script("GET", "/projects/p1/deployment", GetParam().records);
-  PipedVelto velto({"deploy", "shop"}, environment());
+  PipedVelto velto({"deploy", "shop"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("  building\n"), "Deployment queued.\n  building\n");
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
@@ -184,6 +186,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    {reply(200, R"({"status":"building"})")},
                                    false, silent_reader_gone_unseen_under_wine}),
     [](const testing::TestParamInfo<ReaderGoneCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DeployCommand, ReleasedProgramPausesThreeSecondsBeforeEachLook) {
+  server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
+  server.script("GET", "/projects/p1/deployment",
+                {reply(200, R"({"status":"building"})"), reply(200, R"({"status":"deployed"})")});
+  RunResult r = run({"shop"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Deployment queued.\n  building\n  deployed\nDone: https://shop.veltohub.app\n");
+  std::vector<Received> requests = server.received();
+  ASSERT_EQ(requests.size(), 4u);
+  // From the answer to the deployment request to the first look, then
+  // between the two looks.
+  EXPECT_GE(requests[2].arrived - requests[1].arrived, least_released_pause);
+  EXPECT_GE(requests[3].arrived - requests[2].arrived, least_released_pause);
+}
 
 }  // namespace
 }  // namespace velto::test

@@ -1,7 +1,9 @@
 // A line velto has written is in its reader's pipe before velto waits: for
-// the 3-second pause of a poll or for the service's answer. The service
-// holds the next request until the test has looked into the pipe, so what
-// the pipe holds then is what velto had handed over before it asked.
+// the pause of a poll or for the service's answer. The service holds the
+// next request until the test has looked into the pipe, so what the pipe
+// holds then is what velto had handed over before it asked. The runs are of
+// the build whose polls are short: the order of line and request is looked
+// at, not the pause's length.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -143,7 +145,7 @@ class LineBeforeWaiting : public CommandRun, public testing::WithParamInterface<
 TEST_P(LineBeforeWaiting, IsInThePipeWhenTheNextRequestArrives) {
   for (const Script& s : GetParam().service) server.script(s.method, s.target, s.replies);
   PipeAtRequest watch(server, GetParam().next_request, GetParam().occurrence);
-  PipedVelto velto(GetParam().arguments, environment());
+  PipedVelto velto(GetParam().arguments, environment(), ProgramBuild::short_polls);
   watch.reader_is(velto);
   std::optional<std::string> held = watch.held();
   ASSERT_TRUE(held.has_value()) << "the request never came: " << velto.err();

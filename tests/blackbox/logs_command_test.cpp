@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "blackbox/piped_velto.h"
+#include "blackbox/released_pause.h"
 #include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
@@ -106,14 +107,15 @@ TEST_F(LogsCommand, FailedRequestEndsWithItsMessage) {
   EXPECT_EQ(r.err, "error: logs are resting (HTTP 503)\n");
 }
 
-// The follow cases poll for real, every 3 seconds.
+// The follow cases wait on polls, in the build whose polls are short; the
+// last one proves the released program's pause.
 
 TEST_F(LogsCommand, FollowPrintsOnlyNewLinesAsTheyCome) {
   server.script("GET", "/projects/p1/logs?lines=20",
                 {reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"},{"ts":"2","local":"t2","text":"b"}]})"),
                  reply(200, R"({"available":false,"message":"paused","lines":[{"ts":"2","local":"t2","text":"b"},{"ts":"3","local":"t3","text":"c"}]})"),
                  reply(200, R"({"lines":[{"ts":"3","local":"t3","text":"c"},{"ts":"4","local":"t4","text":"d"}]})")});
-  PipedVelto velto({"logs", "shop", "--lines", "7", "--follow"}, environment());
+  PipedVelto velto({"logs", "shop", "--lines", "7", "--follow"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("t4  d\n"), "t1  a\nt2  b\npaused\nt3  c\nt4  d\n");
   EXPECT_FALSE(velto.wait_for_end(std::chrono::seconds(0)).has_value()) << "follow ended by itself";
   for (const std::string& target : server.received_targets()) {
@@ -129,7 +131,7 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
                  reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"},{"ts":"2","local":"t2","text":"b"}]})"),
                  reply(200, R"({"lines":[{"ts":"2","local":"t2","text":"b"},{"ts":"3","local":"t3","text":"c"}]})"),
                  reply(200, R"({"lines":[{"ts":"3","local":"t3","text":"c"},{"ts":"4","local":"t4","text":"d"}]})")});
-  PipedVelto velto({"logs", "shop", "-f"}, environment());
+  PipedVelto velto({"logs", "shop", "-f"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
@@ -141,13 +143,24 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
 TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
   if (target_is_windows()) GTEST_SKIP() << silent_reader_gone_unseen_under_wine;
   server.script("GET", log_path, reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"));
-  PipedVelto velto({"logs", "shop", "-f"}, environment());
+  PipedVelto velto({"logs", "shop", "-f"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still polling a quiet log after the reader left";
   EXPECT_EQ(*status, 1);
   EXPECT_EQ(velto.err(), "");
+}
+
+TEST_F(LogsCommand, ReleasedProgramPausesThreeSecondsBetweenLooks) {
+  server.script("GET", log_path,
+                {reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"),
+                 reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"},{"ts":"2","local":"t2","text":"b"}]})")});
+  PipedVelto velto({"logs", "shop", "-f"}, environment());
+  EXPECT_EQ(velto.read_until("t2  b\n"), "t1  a\nt2  b\n");
+  std::vector<Received> requests = server.received();
+  ASSERT_GE(requests.size(), 3u);  // a third look may have begun since
+  EXPECT_GE(requests[2].arrived - requests[1].arrived, least_released_pause);
 }
 
 }  // namespace

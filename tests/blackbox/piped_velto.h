@@ -26,7 +26,9 @@ namespace velto::test {
 
 class PipedVelto {
  public:
-  PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment) {
+  PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
+             ProgramBuild build = ProgramBuild::release)
+      : target_(home_.path(), build) {
     environment = target_.environment(std::move(environment));
     int err = ::open((home_.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int out[2];
@@ -115,7 +117,7 @@ class PipedVelto {
 
  private:
   TempDir home_;
-  TargetRun target_{home_.path()};
+  TargetRun target_;
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string out_;

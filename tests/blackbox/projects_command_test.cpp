@@ -12,7 +12,9 @@ namespace {
 
 class ProjectCommands : public testing::Test {
  protected:
-  RunResult velto(const std::vector<std::string>& arguments) { return run_signed_in(server, arguments); }
+  RunResult velto(const std::vector<std::string>& arguments, ProgramBuild build = ProgramBuild::release) {
+    return run_signed_in(server, arguments, build);
+  }
 
   ScriptServer server;
 };
@@ -211,6 +213,7 @@ struct ForeignSlugCase {
   const char* name;
   std::vector<std::string> arguments;
   const char* out;
+  ProgramBuild build = ProgramBuild::release;  // short polls where the command polls
 };
 
 void PrintTo(const ForeignSlugCase& c, std::ostream* os) { *os << c.name; }
@@ -225,7 +228,7 @@ TEST_P(ForeignSlug, AddressStaysUnderTheHostingDomain) {
                            R"("slug":"shop.veltohub.app@evil.example/login#"}])"));
   server.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"deployed","deployed_at":"t"})"));
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
-  RunResult r = velto(GetParam().arguments);
+  RunResult r = velto(GetParam().arguments, GetParam().build);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, GetParam().out);
 }
@@ -242,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "  status:    deployed\n  deployed:  t\n"},
         ForeignSlugCase{"deploy", {"deploy", "p1"},
                         "Deployment queued.\n  deployed\n"
-                        "Done: https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app\n"}),
+                        "Done: https://shop%2Eveltohub%2Eapp%40evil%2Eexample%2Flogin%23.veltohub.app\n",
+                        ProgramBuild::short_polls}),
     [](const testing::TestParamInfo<ForeignSlugCase>& info) { return info.param.name; });
 
 }  // namespace

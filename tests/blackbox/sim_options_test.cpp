@@ -12,9 +12,10 @@ namespace velto::test {
 namespace {
 
 RunResult velto_against(const SimProcess& sim, const std::vector<std::string>& arguments,
-                        const std::string& token = sim_demo_token) {
+                        const std::string& token = sim_demo_token, ProgramBuild build = ProgramBuild::release) {
   RunOptions options;
   options.environment = {{"VELTO_API", sim.base_url()}, {"VELTO_TOKEN", token}};
+  options.build = build;
   return run_velto(arguments, options);
 }
 
@@ -59,10 +60,10 @@ TEST(SimCutOff, AnswerThatBreaksOffIsUnreachable) {
 
 TEST(SimFailNextDeploy, FailsOnlyTheNextDeployment) {
   SimProcess sim({"--step-ms", "0", "--fail-next-deploy", "docs"});
-  RunResult failed = velto_against(sim, {"deploy", "docs"});
+  RunResult failed = velto_against(sim, {"deploy", "docs"}, sim_demo_token, ProgramBuild::short_polls);
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err, "Deployment failed: build failed: made to fail by --fail-next-deploy\n");
-  RunResult next = velto_against(sim, {"deploy", "docs"});
+  RunResult next = velto_against(sim, {"deploy", "docs"}, sim_demo_token, ProgramBuild::short_polls);
   EXPECT_EQ(next.status, 0) << next.err;
 }
 

@@ -16,9 +16,11 @@ class SimSession : public ::testing::Test {
   SimProcess sim{{"--step-ms", "0"}};
   TempDir home;
 
-  RunResult velto(const std::vector<std::string>& arguments, bool signed_in = true) {
+  RunResult velto(const std::vector<std::string>& arguments, bool signed_in = true,
+                  ProgramBuild build = ProgramBuild::release) {
     RunOptions options;
     options.home = home.path();
+    options.build = build;
     options.environment["VELTO_API"] = sim.base_url();
     if (signed_in) options.environment["VELTO_TOKEN"] = sim_demo_token;
     return run_velto(arguments, options);
@@ -69,11 +71,11 @@ TEST_F(SimSession, VariablesAreSetListedAndRemoved) {
 }
 
 TEST_F(SimSession, DeployIsFollowedToItsEnd) {
-  RunResult ok = velto({"deploy", "shop"});
+  RunResult ok = velto({"deploy", "shop"}, true, ProgramBuild::short_polls);
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "Deployment queued.\n  deployed\nDone: https://shop.veltohub.app\n");
 
-  RunResult broken = velto({"deploy", "broken-build"});
+  RunResult broken = velto({"deploy", "broken-build"}, true, ProgramBuild::short_polls);
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "Deployment queued.\n  failed\n");
   EXPECT_EQ(broken.err, "Deployment failed: build failed: npm run build exited with code 1\n");

@@ -78,6 +78,7 @@ struct FieldKind {
   std::function<std::vector<std::string>(const std::string& text)> arguments;
   // The text as shown in the field's stream, and as the service sent it.
   std::function<Expected(const std::string& shown, const std::string& sent)> expected;
+  ProgramBuild build = ProgramBuild::release;  // short polls where the command polls
 };
 
 void PrintTo(const FieldKind& c, std::ostream* os) { *os << c.name; }
@@ -149,7 +150,8 @@ const std::vector<FieldKind> field_kinds = {
        s.script("GET", "/projects/p1/deployment", reply(200, R"({"status":"failed","error":)" + json_text(t) + "}"));
      },
      [](const std::string&) { return words({"deploy", "p1"}); },
-     [](const std::string& t, const std::string&) { return Expected{1, "Deployment queued.\n  failed\n", "Deployment failed: " + t + "\n"}; }},
+     [](const std::string& t, const std::string&) { return Expected{1, "Deployment queued.\n  failed\n", "Deployment failed: " + t + "\n"}; },
+     ProgramBuild::short_polls},
     {"log_lines", TerminalOn::standard_output,
      [](ScriptServer& s, const std::string& t) {
        s.script("GET", "/projects", reply(200, R"([{"id":"p1","name":"app","slug":"app"}])"));
@@ -224,6 +226,7 @@ TEST_P(ServerText, IsSentUnchangedIntoAPipe) {
   kind.script(server, hostile.text);
   RunOptions options;
   options.environment = signed_in_environment(server);
+  options.build = kind.build;
   RunResult r = run_velto(kind.arguments(hostile.text), options);
   Expected expected = kind.expected(hostile.text, hostile.text);
   EXPECT_EQ(r.status, expected.status);
@@ -241,7 +244,7 @@ TEST_P(ServerText, IsShownNotObeyedOnATerminal) {
   kind.script(server, hostile.text);
   std::map<std::string, std::string> environment = signed_in_environment(server);
   environment["NO_COLOR"] = "1";  // velto's own styles are not what is looked at here
-  TerminalRun r = run_on_terminal(kind.arguments(hostile.text), environment, kind.stream);
+  TerminalRun r = run_on_terminal(kind.arguments(hostile.text), environment, kind.stream, kind.build);
   Expected expected = kind.expected(hostile.shown, hostile.text);
   const bool on_out = kind.stream == TerminalOn::standard_output;
   EXPECT_EQ(r.status, expected.status);

@@ -25,10 +25,10 @@ class CommandRun : public testing::Test {
   void SetUp() override { server.script("GET", "/projects", reply(200, shop_project_list)); }
 
   // velto with the command's name, then `arguments`.
-  RunResult run(const std::vector<std::string>& arguments) const {
+  RunResult run(const std::vector<std::string>& arguments, ProgramBuild build = ProgramBuild::release) const {
     std::vector<std::string> words{command_};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    return run_signed_in(server, words);
+    return run_signed_in(server, words, build);
   }
 
   std::map<std::string, std::string> environment() const { return signed_in_environment(server); }

@@ -138,7 +138,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options) {
   std::optional<TempDir> own_home;
   std::filesystem::path home = home_of(options, own_home);
-  TargetRun target(home);
+  TargetRun target(home, options.build);
   if (!options.measure_peak_memory || target_is_windows()) {
     Start start = with_hosts_file({target.program(), target.argv(arguments, options.argv0)}, options.hosts_file);
     return run_started(start.program, start.argv, target.environment(options.environment), options);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/target.h"
+
 namespace velto::test {
 
 struct RunResult {
@@ -27,6 +29,7 @@ struct RunOptions {
   // The run sees this file as /etc/hosts, in a mount namespace of its own:
   // a test name then leads to the loopback without any lookup going out.
   std::optional<std::filesystem::path> hosts_file;
+  ProgramBuild build = ProgramBuild::release;  // of run_velto
 };
 
 // Runs `program` with `arguments` and waits for it (killed after hang_limit).

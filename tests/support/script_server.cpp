@@ -44,7 +44,7 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     std::string target = request.target.empty() ? request.path : request.target;
     Reply reply;
     bool found = false;
-    Received r{request.method, target, request.body, {}, request.remote_port};
+    Received r{request.method, target, request.body, {}, request.remote_port, std::chrono::steady_clock::now()};
     for (auto& [k, v] : request.headers) r.headers.emplace(k, v);
     std::function<void(const Received&)> hook;
     {

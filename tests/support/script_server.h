@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -38,6 +39,7 @@ struct Received {
   std::string body;
   std::multimap<std::string, std::string> headers;  // names as sent
   int client_port = 0;  // tells the connections apart
+  std::chrono::steady_clock::time_point arrived;  // before it was answered
   bool has_header(const std::string& name) const;
   std::string header(const std::string& name) const;  // "" when absent
 };

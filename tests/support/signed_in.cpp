@@ -10,9 +10,10 @@ std::map<std::string, std::string> signed_in_environment(const ScriptServer& ser
   return signed_in_environment(server.base_url());
 }
 
-RunResult run_signed_in(const ScriptServer& server, const std::vector<std::string>& words) {
+RunResult run_signed_in(const ScriptServer& server, const std::vector<std::string>& words, ProgramBuild build) {
   RunOptions options;
   options.environment = signed_in_environment(server);
+  options.build = build;
   return run_velto(words, options);
 }
 

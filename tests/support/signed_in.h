@@ -15,6 +15,7 @@ std::map<std::string, std::string> signed_in_environment(const std::string& api)
 std::map<std::string, std::string> signed_in_environment(const ScriptServer& server);
 
 // Runs velto with `words` (the command's name first) signed in against `server`.
-RunResult run_signed_in(const ScriptServer& server, const std::vector<std::string>& words);
+RunResult run_signed_in(const ScriptServer& server, const std::vector<std::string>& words,
+                        ProgramBuild build = ProgramBuild::release);
 
 }  // namespace velto::test

@@ -25,8 +25,9 @@ namespace {
 
 // Set by the Windows test pass; unset, the native binary is under test.
 struct WineSetting {
-  std::string wine;  // the wine program
-  std::string exe;   // velto.exe
+  std::string wine;              // the wine program
+  std::string exe;               // velto.exe
+  std::string short_polls_exe;   // its build with short polls
 };
 
 const std::optional<WineSetting>& wine_setting() {
@@ -35,7 +36,10 @@ const std::optional<WineSetting>& wine_setting() {
     const char* exe = std::getenv("VELTO_TEST_EXE");
     if (wine == nullptr || *wine == '\0') return std::nullopt;
     if (exe == nullptr || *exe == '\0') throw std::runtime_error("VELTO_TEST_WINE is set but VELTO_TEST_EXE is not");
-    return WineSetting{wine, std::filesystem::absolute(exe).string()};
+    const char* short_polls = std::getenv("VELTO_TEST_SHORT_POLLS_EXE");
+    // Without it the tests of polls still hold, at the released pace.
+    if (short_polls == nullptr || *short_polls == '\0') short_polls = exe;
+    return WineSetting{wine, std::filesystem::absolute(exe).string(), std::filesystem::absolute(short_polls).string()};
   }();
   return setting;
 }
@@ -125,16 +129,18 @@ std::string user_for(const std::filesystem::path& home) {
   return name.str();
 }
 
-// Links named as the tests invoke the program, each to velto.exe, made once
-// and kept for the test process's life.
-std::string exe_named(const std::string& invoked_as) {
+// Links named as the tests invoke the program, each to `exe`, made once
+// and kept for the test process's life: one folder for each velto.exe.
+std::string exe_named(const std::string& invoked_as, const std::string& exe) {
   static std::mutex guard;
   static TempDir folder;
   std::string name = std::filesystem::path(invoked_as).filename().string();
   if (name.empty() || name == "." || name == "..") throw std::runtime_error("no file name in '" + invoked_as + "'");
   std::lock_guard lock(guard);
-  std::filesystem::path link = folder.path() / name;
-  if (!std::filesystem::is_symlink(link)) std::filesystem::create_symlink(wine_setting()->exe, link);
+  std::filesystem::path own = folder.path() / std::filesystem::path(exe).stem();
+  std::filesystem::create_directories(own);
+  std::filesystem::path link = own / name;
+  if (!std::filesystem::is_symlink(link)) std::filesystem::create_symlink(exe, link);
   return link.string();
 }
 
@@ -171,12 +177,14 @@ std::filesystem::path target_config_file(const std::filesystem::path& home) {
   return home / ".config/velto/config.json";
 }
 
-TargetRun::TargetRun(const std::filesystem::path& home) : home_(home) {
+TargetRun::TargetRun(const std::filesystem::path& home, ProgramBuild build) : home_(home) {
+  const bool short_polls = build == ProgramBuild::short_polls;
   if (!target_is_windows()) {
-    program_ = VELTO_BINARY;
+    program_ = short_polls ? VELTO_SHORT_POLLS_BINARY : VELTO_BINARY;
     return;
   }
   program_ = wine_setting()->wine;
+  exe_ = short_polls ? wine_setting()->short_polls_exe : wine_setting()->exe;
   user_ = user_for(home);
   // Wine names a process's user after USER and finds that user's profile by
   // name in the prefix: the link makes `home` this run's profile folder.
@@ -200,7 +208,7 @@ std::vector<std::string> TargetRun::argv(const std::vector<std::string>& argumen
                                          const std::optional<std::string>& invoked_as) const {
   std::vector<std::string> words;
   if (target_is_windows()) {
-    words = {program_, invoked_as ? exe_named(*invoked_as) : wine_setting()->exe};
+    words = {program_, invoked_as ? exe_named(*invoked_as, exe_) : exe_};
   } else {
     words = {invoked_as.value_or(program_)};
   }
@@ -222,7 +230,7 @@ std::string TargetRun::shell_command() const {
   for (const auto& [name, value] : wine_variables()) command += " " + shell_quoted(name + "=" + value);
   command += " " + shell_quoted("USER=" + user_);
   // The shell's start of wine, as start_program's: randomisation off (starts_wine).
-  return command + " setarch -R " + shell_quoted(program_) + " " + shell_quoted(wine_setting()->exe);
+  return command + " setarch -R " + shell_quoted(program_) + " " + shell_quoted(exe_);
 }
 
 }  // namespace velto::test

@@ -12,6 +12,12 @@
 
 namespace velto::test {
 
+// Which build of the program a run starts: the released one, or the test
+// build whose polls wait 50 ms instead of 3 seconds (velto-short-polls), for
+// the tests that only need a poll to happen. Under wine the short one is
+// VELTO_TEST_SHORT_POLLS_EXE, or velto.exe itself when that is unset.
+enum class ProgramBuild { release, short_polls };
+
 // Whether the program under test is velto.exe under wine.
 bool target_is_windows();
 
@@ -63,7 +69,7 @@ std::filesystem::path target_settings_root(const std::filesystem::path& home);
 // side in one wine prefix never share a configuration file.
 class TargetRun {
  public:
-  explicit TargetRun(const std::filesystem::path& home);
+  explicit TargetRun(const std::filesystem::path& home, ProgramBuild build = ProgramBuild::release);
   ~TargetRun();
   TargetRun(const TargetRun&) = delete;
   TargetRun& operator=(const TargetRun&) = delete;
@@ -88,6 +94,7 @@ class TargetRun {
  private:
   std::filesystem::path home_;
   std::string program_;
+  std::string exe_;                    // under wine: the velto.exe of the build
   std::string user_;                   // under wine: this run's user name
   std::filesystem::path profile_link_;  // under wine: the prefix's link to `home`
 };

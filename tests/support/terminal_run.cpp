@@ -60,7 +60,7 @@ bool read_until_closed(int terminal, int pipe, TerminalRun& result) {
 
 TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment,
-                            TerminalOn which) {
+                            TerminalOn which, ProgramBuild build) {
   TerminalRun result;
   int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -81,7 +81,7 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   ::cfmakeraw(&mode);
   ::tcsetattr(slave, TCSANOW, &mode);
   TempDir home;
-  TargetRun target(home.path());
+  TargetRun target(home.path(), build);
   std::map<std::string, std::string> full = target.environment(environment);
   StartOptions options;
   options.environment = &full;

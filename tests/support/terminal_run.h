@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/target.h"
+
 namespace velto::test {
 
 enum class TerminalOn { standard_output, standard_error };
@@ -18,6 +20,6 @@ struct TerminalRun {
 // (in raw mode, so the bytes arrive unchanged) and the other on a pipe.
 TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment,
-                            TerminalOn which);
+                            TerminalOn which, ProgramBuild build = ProgramBuild::release);
 
 }  // namespace velto::test
