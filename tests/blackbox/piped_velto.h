@@ -60,15 +60,7 @@ class PipedVelto {
     while (out_fd_ >= 0 && out_.find(wanted) == std::string::npos) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
-      pollfd fd{out_fd_, POLLIN, 0};
-      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-      char buffer[4096];
-      ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
-      if (got <= 0) {
-        close_reader();
-      } else {
-        out_.append(buffer, static_cast<std::size_t>(got));
-      }
+      read_once(static_cast<int>(left.count()));
     }
     return out_;
   }
@@ -76,18 +68,24 @@ class PipedVelto {
   // Everything read so far together with what the pipe holds now, without
   // waiting for more: what velto had written by this moment.
   std::string read_available() {
-    while (out_fd_ >= 0) {
-      pollfd fd{out_fd_, POLLIN, 0};
-      if (::poll(&fd, 1, 0) <= 0) break;
-      char buffer[4096];
-      ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
-      if (got <= 0) {
-        close_reader();
-      } else {
-        out_.append(buffer, static_cast<std::size_t>(got));
-      }
+    while (out_fd_ >= 0 && read_once(0)) {
     }
     return out_;
+  }
+
+  // One read of what the pipe holds within `wait_ms`; false when nothing came
+  // in that time. The end of the pipe closes the reader.
+  bool read_once(int wait_ms) {
+    pollfd fd{out_fd_, POLLIN, 0};
+    if (::poll(&fd, 1, wait_ms) <= 0) return false;
+    char buffer[4096];
+    ssize_t got = ::read(out_fd_, buffer, sizeof buffer);
+    if (got <= 0) {
+      close_reader();
+    } else {
+      out_.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
   }
 
   // The reader goes away, as `head` does once it has its lines.
