@@ -60,12 +60,10 @@ struct ParsedCommand;
 // What a command does once its line has been read.
 using CommandHandler = void (*)(const ParsedCommand& command);
 
-// The handler a row names. Naming none (nullptr, or a null pointer known at
-// compile time) does not compile.
+// The handler a row names: made only from a function itself, so naming
+// none (nullptr, or any pointer that could be null) does not compile.
 struct Handler {
-  consteval Handler(CommandHandler run) : run(run) {
-    if (run == nullptr) throw "a command without subcommands names its handler";
-  }
+  constexpr Handler(void (&function)(const ParsedCommand& command)) : run(&function) {}
   Handler(std::nullptr_t) = delete;
   CommandHandler run;
 };

@@ -14,7 +14,7 @@ namespace {
 // written: rows come only from the helpers, a command names a handler, a
 // group names at least one subcommand.
 static_assert(!std::is_aggregate_v<CommandSpec> && !std::is_default_constructible_v<CommandSpec>);
-static_assert(!std::is_constructible_v<Handler, std::nullptr_t>);
+static_assert(!std::is_constructible_v<Handler, std::nullptr_t> && !std::is_constructible_v<Handler, CommandHandler>);
 template <class Name>
 concept group_of_rows_compiles = requires(Name name, CommandSpec row) { group(name, name, {row}); };
 template <class Name>
