@@ -94,7 +94,7 @@ HttpOutcome send_http_request(const HttpRequest& request) {
     std::string next = resolve_location(url_text(hop.url), answer.location);
     std::string method = redirected_method(answer.status, hop.method);
     Carrying carrying = request.body ? Carrying::body : Carrying::no_body;
-    std::variant<Url, RedirectRefusal> target = redirect_target(first, carrying, next);
+    std::variant<Url, RedirectRefusal> target = redirect_target(first, hop.url, carrying, next);
     if (auto* refusal = std::get_if<RedirectRefusal>(&target)) {
       hops.push_back({method, next, 0, false});
       return HttpFailure{refusal->kind, {}, std::move(refusal->why), std::move(hops), std::move(refusal->address), {}};

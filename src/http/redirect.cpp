@@ -58,7 +58,8 @@ bool header_goes_along(const HttpHeader& header, bool to_first_origin, bool with
   return with_body || !is("content-type");
 }
 
-std::variant<Url, RedirectRefusal> redirect_target(const Url& first, Carrying carrying, std::string_view next) {
+std::variant<Url, RedirectRefusal> redirect_target(const Url& first, const Url& from, Carrying carrying,
+                                                   std::string_view next) {
   std::variant<Url, UrlRefusal> read = read_url(next);
   if (const auto* refusal = std::get_if<UrlRefusal>(&read)) {
     if (!has_scheme(next) || starts_with_ignoring_case(next, "http://") || starts_with_ignoring_case(next, "https://")) {
@@ -67,7 +68,9 @@ std::variant<Url, RedirectRefusal> redirect_target(const Url& first, Carrying ca
     return RedirectRefusal{HttpFailureKind::no_response, "a redirect to a refused scheme", {}};
   }
   const Url& url = std::get<Url>(read);
-  if (first.scheme == "https" && url.scheme != "https") {
+  // Judged by the hop it leaves: a chain that went over to https never
+  // comes back down, whatever its first request was.
+  if (from.scheme == "https" && url.scheme != "https") {
     return RedirectRefusal{HttpFailureKind::no_response, "a redirect from https to http", {}};
   }
   if (carrying == Carrying::body && !same_origin(url, first)) {

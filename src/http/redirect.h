@@ -30,12 +30,13 @@ struct RedirectRefusal {
   std::string address;  // plain_http_redirect: the refused URL's scheme, host and port
 };
 
-// Where a redirect to `next` (absolute, as resolve_location gives it) leads
-// in a chain that began at `first`, or why it is not followed. Only a URL
-// that read_url takes is followed (so none with user information), never
-// from https down to http, plain http only to this machine, and a request
-// with a body stays with its first origin: the body may hold secrets that
-// were meant for that origin alone.
-std::variant<Url, RedirectRefusal> redirect_target(const Url& first, Carrying carrying, std::string_view next);
+// Where a redirect from `from` to `next` (absolute, as resolve_location
+// gives it) leads in a chain that began at `first`, or why it is not
+// followed. Only a URL that read_url takes is followed (so none with user
+// information), never from https down to http, plain http only to this
+// machine, and a request with a body stays with its first origin: the body
+// may hold secrets that were meant for that origin alone.
+std::variant<Url, RedirectRefusal> redirect_target(const Url& first, const Url& from, Carrying carrying,
+                                                   std::string_view next);
 
 }  // namespace velto::http

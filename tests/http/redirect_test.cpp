@@ -75,7 +75,7 @@ class RedirectTarget : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RedirectTarget, KeepsABodyWithItsOrigin) {
   const Url first = std::get<Url>(read_url("https://api.test/projects/p1/env"));
-  std::variant<Url, RedirectRefusal> target = redirect_target(first, GetParam().carrying, GetParam().next);
+  std::variant<Url, RedirectRefusal> target = redirect_target(first, first, GetParam().carrying, GetParam().next);
   const auto* refusal = std::get_if<RedirectRefusal>(&target);
   EXPECT_EQ(refusal ? std::optional(refusal->why) : std::nullopt, GetParam().refusal);
   if (refusal) {
@@ -108,12 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
 // A chain that began on this machine over plain http stays there.
 TEST(RedirectTarget, PlainHttpLeavesThisMachineNever) {
   const Url first = std::get<Url>(read_url("http://127.0.0.1:8080/x"));
-  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, Carrying::no_body, "http://localhost:81/y")));
-  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, Carrying::no_body, "https://cdn.test/y")));
-  std::variant<Url, RedirectRefusal> away = redirect_target(first, Carrying::no_body, "http://cdn.test:81/y");
+  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, first, Carrying::no_body, "http://localhost:81/y")));
+  EXPECT_TRUE(std::holds_alternative<Url>(redirect_target(first, first, Carrying::no_body, "https://cdn.test/y")));
+  std::variant<Url, RedirectRefusal> away = redirect_target(first, first, Carrying::no_body, "http://cdn.test:81/y");
   ASSERT_TRUE(std::holds_alternative<RedirectRefusal>(away));
   EXPECT_EQ(std::get<RedirectRefusal>(away).kind, HttpFailureKind::plain_http_redirect);
   EXPECT_EQ(std::get<RedirectRefusal>(away).address, "http://cdn.test:81");
+}
+
+// Once a chain is on https it stays there, even back to where plain http began.
+TEST(RedirectTarget, HttpsNeverLeadsBackToHttp) {
+  const Url first = std::get<Url>(read_url("http://127.0.0.1:8080/x"));
+  const Url from = std::get<Url>(read_url("https://cdn.test/y"));
+  std::variant<Url, RedirectRefusal> back = redirect_target(first, from, Carrying::no_body, "http://127.0.0.1:8080/x");
+  ASSERT_TRUE(std::holds_alternative<RedirectRefusal>(back));
+  EXPECT_EQ(std::get<RedirectRefusal>(back).why, "a redirect from https to http");
 }
 
 struct HeaderCase {
