@@ -8,6 +8,7 @@
 
 #include "api/debug_trace.h"
 #include "api/json_tree.h"
+#include "api/percent_encoding.h"
 #include "http/http_request.h"
 #include "platform/debug_line.h"
 #include "platform/failure_exit.h"
@@ -79,15 +80,17 @@ void trace_proxy_variables() {
   platform::write_stderr(proxy_line(proxy_variables_set()));
 }
 
+}  // namespace
+
 // Sends one request and ends the run on every failure, so that what comes
 // back is a response below 400, whose body went to `sink` as it arrived;
 // `finish` then tells whether it was exactly one JSON document, and so does
 // what this returns. Shared by all request routines: this is the one place
 // where failures become messages.
-bool exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-              const std::optional<Json>& body, std::function<void(std::string_view)> sink,
-              const std::function<bool()>& finish, platform::StreamedBody kept,
-              const std::function<void()>& undo_refusal = {}) {
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  const std::optional<Json>& body, std::function<void(std::string_view)> sink,
+                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<void()>& undo_refusal) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
   http::HttpRequest request;
@@ -151,8 +154,6 @@ bool exchange(const ConnectionSettings& settings, std::string_view method, std::
   return is_json;
 }
 
-}  // namespace
-
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
   // The tree is built as the body arrives, never from a copy of it.
@@ -161,34 +162,17 @@ Json api_request(const ConnectionSettings& settings, std::string_view method, st
   return tree.take();
 }
 
-bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
-                  const std::function<bool()>& finish, platform::StreamedBody kept,
-                  const std::function<void()>& undo_refusal) {
-  return exchange(settings, method, path, body, std::move(feed), finish, kept, undo_refusal);
-}
-
 std::string path_segment(std::string_view text) {
   // A whole segment of dots would still walk up or stay put; as escapes it
   // is plain data.
   if (text == ".") return "%2E";
   if (text == "..") return "%2E%2E";
-  static constexpr char hex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(text.size());
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                      (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                      byte == '~';
-    if (unreserved) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += hex[byte >> 4];
-      encoded += hex[byte & 0x0f];
-    }
-  }
+  append_percent_encoded(encoded, text, [](unsigned char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+  });
   return encoded;
 }
 

@@ -7,6 +7,7 @@
 #include "api/api_request.h"
 #include "text/json_push_parser.h"
 #include "api/project_choice.h"
+#include "api/percent_encoding.h"
 #include "platform/failure_exit.h"
 #include "platform/http.h"
 #include "platform/text_form.h"
@@ -47,18 +48,8 @@ std::string_view address_label(std::string_view slug, std::string& buffer) {
   std::string_view::size_type first = 0;
   while (first < slug.size() && is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
   if (first == slug.size()) return slug;
-  constexpr char hex[] = "0123456789ABCDEF";
   buffer.assign(slug.substr(0, first));
-  for (char c : slug.substr(first)) {
-    auto byte = static_cast<unsigned char>(c);
-    if (is_label_byte(byte)) {
-      buffer += c;
-    } else {
-      buffer += '%';
-      buffer += hex[byte >> 4];
-      buffer += hex[byte & 0x0F];
-    }
-  }
+  append_percent_encoded(buffer, slug.substr(first), is_label_byte);
   return buffer;
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::size_t piece_size = 64 << 10;
 
-
 }  // namespace
 
 void EnvVarCollector::take(const EnvVarView& entry) {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "config/connection_settings.h"
 #include "text/json_members.h"
 
 namespace velto::commands {

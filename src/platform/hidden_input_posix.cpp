@@ -166,10 +166,16 @@ void for_each_prompt_signal(Each each) {
   each(SIGCONT, on_continue);
 }
 
+sigset_t prompt_signal_set() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for_each_prompt_signal([&set](int number, void (*)(int)) { ::sigaddset(&set, number); });
+  return set;
+}
+
 // Called with the prompt's signals blocked.
 void take_over_signals() {
-  ::sigemptyset(&held.signals);
-  for_each_prompt_signal([](int number, void (*)(int)) { ::sigaddset(&held.signals, number); });
+  held.signals = prompt_signal_set();
   taken_count = 0;
   for_each_prompt_signal([](int number, void (*handler)(int)) {
     // A continue is always wanted; the others only where they would end or stop.
@@ -191,9 +197,7 @@ void give_signals_back() {
 class SignalsHeld {
  public:
   SignalsHeld() {
-    sigset_t all;
-    ::sigemptyset(&all);
-    for_each_prompt_signal([&all](int number, void (*)(int)) { ::sigaddset(&all, number); });
+    const sigset_t all = prompt_signal_set();
     ::sigprocmask(SIG_BLOCK, &all, &before_);
   }
   ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }

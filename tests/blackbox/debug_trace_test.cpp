@@ -257,9 +257,10 @@ Scene config_with(void (*make)(const fs::path& file), std::string why) {
 
 Scene plain_http_refused() {
   Scene scene;
-  // Refused before any name is looked up.
-  scene.environment["VELTO_API"] = "http://api.example.test:9";
-  scene.explained = "debug: GET http://api.example.test:9/cli/whoami -> not sent";
+  // Not a form of this machine's address that velto takes, yet one no
+  // resolver looks up: even a velto that sent it would stay on the loopback.
+  scene.environment["VELTO_API"] = "http://127.1:9";
+  scene.explained = "debug: GET http://127.1:9/cli/whoami -> not sent";
   return scene;
 }
 

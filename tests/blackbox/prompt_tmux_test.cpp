@@ -387,9 +387,16 @@ TEST_P(SignalAtPrompt, EndsWithTheTerminalAsFound) {
                                       "stty -g > after.txt\ntouch done.txt\nexec cat\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
   wait_for_prompt(pane);
+  // The typed text is on the terminal before the signal comes: velto is held
+  // while it arrives, then signalled and let go.
+  const pid_t pid = velto_pid();
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
   pane.text("vlt_secret");
+  ASSERT_TRUE(eventually([&] { return pane.bytes_waiting() == 10; })) << pane.bytes_waiting();
 
-  ASSERT_EQ(::kill(velto_pid(), GetParam().number), 0);
+  ASSERT_EQ(::kill(pid, GetParam().number), 0);
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
 
   ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
   EXPECT_EQ(read_file(file("status.txt")), std::to_string(128 + GetParam().number) + "\n");
