@@ -29,19 +29,29 @@ namespace {
 
 constexpr std::string_view unreachable_message = "could not reach Veltohub. Check your internet connection.";
 
-// Of an error body, only its "error" is kept, however large the body.
+// Of an error body, only its "error" is kept, read as the body arrives,
+// however large the body.
 struct ErrorBody {
   text::JsonField error;
 };
 constexpr text::JsonMembers<ErrorBody, 1> error_members = {{{"error", &ErrorBody::error}}};
 
-std::string error_message(const http::HttpResponse& response) {
-  const ErrorBody body =
-      text::read_json_record<ErrorBody, error_members>(response.body_complete ? response.body : std::string_view());
-  std::string message =
-      body.error.is_text() ? platform::shown(body.error.text(), platform::Stream::standard_error) : "request failed";
-  return message + " (HTTP " + std::to_string(response.status) + ")";
-}
+class ErrorBodyReader {
+ public:
+  void feed(std::string_view piece) { parser_.feed(piece); }
+
+  std::string message(const http::HttpResponse& response) {
+    const bool read = response.body_complete && parser_.finish();
+    std::string message = read && reader_.record().error.is_text()
+                              ? platform::shown(reader_.record().error.text(), platform::Stream::standard_error)
+                              : "request failed";
+    return message + " (HTTP " + std::to_string(response.status) + ")";
+  }
+
+ private:
+  text::JsonObjectReader<ErrorBody, error_members> reader_;
+  text::JsonPushParser<text::JsonObjectReader<ErrorBody, error_members>> parser_{reader_};
+};
 
 // Plain http outside this machine is refused before anything is sent: the
 // user is told why, where the usual message would send them to check their
@@ -105,6 +115,9 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   }
   request.streamed_body = kept;
 
+  ErrorBodyReader error_body;
+  std::function<void(std::string_view)> error_sink = [&error_body](std::string_view piece) { error_body.feed(piece); };
+
   const bool tracing = platform::debug_requested();
   if (tracing) trace_proxy_variables();
   ExchangeRecord record{method, request.url};
@@ -113,8 +126,13 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
       record.streamed_bytes += piece.size();
       sink(piece);
     };
+    request.error_body_sink = [&record, &error_sink](std::string_view piece) {
+      record.streamed_bytes += piece.size();
+      error_sink(piece);
+    };
   } else {
     request.body_sink = std::move(sink);
+    request.error_body_sink = std::move(error_sink);
   }
   // An answer may take up to the time limit to come: what was already
   // written goes to its reader before the program waits for it.
@@ -141,7 +159,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
     if (undo_refusal) undo_refusal();
     platform::failure_exit("your token was not accepted. Run: velto login");
   }
-  if (response->status >= 400) platform::failure_exit(error_message(*response));
+  if (response->status >= 400) platform::failure_exit(error_body.message(*response));
   if (response->body_too_large) {
     platform::failure_exit("the answer from Veltohub is larger than " +
                  std::to_string(platform::max_held_body_bytes >> 20) + " MiB");

@@ -57,6 +57,7 @@ platform::HttpHopRequest hop_request(const HttpRequest& request, const Hop& hop,
   sent.trusted_roots_pem = request.trusted_roots_pem;
   sent.body_sink = request.body_sink;
   sent.streamed_body = request.streamed_body;
+  sent.error_body_sink = request.error_body_sink;
   return sent;
 }
 

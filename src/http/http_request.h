@@ -26,10 +26,12 @@ struct HttpRequest {
   // PEM roots to trust instead of the built-in public ones (tests only).
   std::optional<std::string> trusted_roots_pem;
   // When set, the body of a successful response (status below 400) goes
-  // here piece by piece as it arrives, and HttpResponse::body stays empty;
-  // an error response's body is still collected for its message.
+  // here piece by piece as it arrives, and HttpResponse::body stays empty.
   std::function<void(std::string_view piece)> body_sink;
   StreamedBody streamed_body = StreamedBody::unlimited;
+  // Likewise for an error response's body, limited as a held one is;
+  // without it, the body is collected whole.
+  std::function<void(std::string_view piece)> error_body_sink;
 };
 
 // One request of a redirect chain, as it went out.

@@ -62,10 +62,12 @@ struct HttpHopRequest {
   // PEM roots to trust instead of the built-in public ones (tests only).
   std::optional<std::string> trusted_roots_pem;
   // When set, the body of a successful answer (status below 400) goes here
-  // piece by piece as it arrives, and HttpHopAnswer::body stays empty; an
-  // error answer's body is still collected for its message.
+  // piece by piece as it arrives, and HttpHopAnswer::body stays empty.
   std::function<void(std::string_view piece)> body_sink;
   StreamedBody streamed_body = StreamedBody::unlimited;
+  // Likewise for an error answer's body (status 400 and up), which is
+  // limited as a held one is; without it, the body is collected whole.
+  std::function<void(std::string_view piece)> error_body_sink;
 };
 
 // A status line with complete headers came back.

@@ -42,21 +42,24 @@ struct Transfer {
   ResponseHead head;
   const std::function<void(std::string_view)>* sink = nullptr;
   bool sink_is_held = false;
-  std::size_t streamed = 0;  // bytes handed to the sink
+  const std::function<void(std::string_view)>* error_sink = nullptr;
+  std::size_t streamed = 0;  // bytes handed to a sink
 };
 
 size_t collect_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   size_t bytes = size * count;
-  const bool to_sink = transfer->sink != nullptr && transfer->head.status < 400;
-  const std::size_t held = to_sink ? (transfer->sink_is_held ? transfer->streamed : 0) : transfer->body.size();
+  const bool is_error = transfer->head.status >= 400;
+  const auto* sink = is_error ? transfer->error_sink : transfer->sink;
+  const bool limited = is_error || transfer->sink_is_held;
+  const std::size_t held = sink != nullptr ? (limited ? transfer->streamed : 0) : transfer->body.size();
   if (held + bytes > max_held_body_bytes) {
     transfer->body_too_large = true;
     return 0;  // makes libcurl stop with a write error
   }
-  if (to_sink) {
+  if (sink != nullptr) {
     transfer->streamed += bytes;
-    (*transfer->sink)(std::string_view(data, bytes));
+    (*sink)(std::string_view(data, bytes));
   } else {
     transfer->body.append(data, bytes);
   }
@@ -320,6 +323,7 @@ HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
   Transfer transfer;
   if (request.body_sink) transfer.sink = &request.body_sink;
   transfer.sink_is_held = request.streamed_body == StreamedBody::held;
+  if (request.error_body_sink) transfer.error_sink = &request.error_body_sink;
 
   const std::string url = url_of(request.address);
   set_transport(easy, curl, request, url);

@@ -197,7 +197,9 @@ std::optional<ULONGLONG> declared_length(HINTERNET request) {
 // the limit. Only what has arrived is asked for: a read for more would wait
 // until it came, however slowly, before the limit is looked at again.
 void read_body(HINTERNET request, const HttpHopRequest& http, Exchange& exchange, const Deadline& deadline) {
-  const bool to_sink = http.body_sink && exchange.status < 400;
+  const bool is_error = exchange.status >= 400;
+  const auto& sink = is_error ? http.error_body_sink : http.body_sink;
+  const bool limited = is_error || http.streamed_body == StreamedBody::held;
   // WinHTTP may end a body whose connection closed early as if it were
   // whole: the declared length tells.
   const std::optional<ULONGLONG> declared = declared_length(request);
@@ -224,15 +226,14 @@ void read_body(HINTERNET request, const HttpHopRequest& http, Exchange& exchange
     }
     received += read;
     std::string_view piece(buffer.data(), read);
-    const std::size_t held = to_sink ? (http.streamed_body == StreamedBody::held ? static_cast<std::size_t>(received - read) : 0)
-                                     : exchange.body.size();
+    const std::size_t held = sink ? (limited ? static_cast<std::size_t>(received - read) : 0) : exchange.body.size();
     if (held + piece.size() > max_held_body_bytes) {
       exchange.body.clear();
       exchange.body_complete = false;
       exchange.body_too_large = true;
       return;
     }
-    if (to_sink) http.body_sink(piece);
+    if (sink) sink(piece);
     else exchange.body.append(piece);
   }
 }

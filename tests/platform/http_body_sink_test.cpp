@@ -65,6 +65,40 @@ TEST(HttpBodySink, ErrorBodyStaysInTheResponseForItsMessage) {
   EXPECT_EQ(pieces, 0);
 }
 
+TEST(HttpBodySink, ErrorBodyGoesToTheErrorSinkAsItArrives) {
+  ScriptServer server;
+  server.script("GET", "/x", reply(500, R"({"error":"down"})"));
+  std::string received, error_received;
+  int pieces = 0;
+  HttpRequest request = streamed_get(server.base_url() + "/x", received, pieces);
+  request.error_body_sink = [&error_received](std::string_view piece) { error_received.append(piece); };
+  HttpOutcome outcome = send_http_request(request);
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  const auto& response = std::get<HttpResponse>(outcome);
+  EXPECT_EQ(response.status, 500);
+  EXPECT_TRUE(response.body_complete);
+  EXPECT_EQ(response.body, "");
+  EXPECT_EQ(error_received, R"({"error":"down"})");
+  EXPECT_EQ(pieces, 0);
+}
+
+// An error body is never worth more than a held one.
+TEST(HttpBodySink, ErrorBodyLargerThanTheHeldLimitIsTooLarge) {
+  std::string answer = test::ok_answer_of_size(max_held_body_bytes + 1);
+  answer.replace(answer.find("200 OK"), 6, "500 No");
+  RawServer server(RawServer::Behaviour::answer_and_close, answer);
+  std::size_t received = 0;
+  HttpRequest request;
+  request.method = "GET";
+  request.url = server.base_url() + "/x";
+  request.error_body_sink = [&received](std::string_view piece) { received += piece.size(); };
+  HttpOutcome outcome = send_http_request(request);
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+  EXPECT_FALSE(std::get<HttpResponse>(outcome).body_complete);
+  EXPECT_TRUE(std::get<HttpResponse>(outcome).body_too_large);
+  EXPECT_LE(received, max_held_body_bytes);
+}
+
 TEST(HttpBodySink, GetsOnlyTheBodyAtTheEndOfARedirect) {
   ScriptServer server;
   Reply moved = reply(302, R"({"note":"moved"})");
