@@ -98,7 +98,7 @@ void trace_proxy_variables() {
 // what this returns. Shared by all request routines: this is the one place
 // where failures become messages.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                  const std::optional<Json>& body, std::function<void(std::string_view)> sink,
+                  std::optional<std::string> body, std::function<void(std::string_view)> sink,
                   const std::function<bool()>& finish, platform::StreamedBody kept,
                   const std::function<void()>& undo_refusal) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
@@ -109,9 +109,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   request.headers.push_back({"Authorization", "Bearer " + settings.token});
   if (body) {
     request.headers.push_back({"Content-Type", "application/json"});
-    // Bodies are built by the program from valid text; should a string ever
-    // hold invalid UTF-8, it is sent with replacement characters, not dropped.
-    request.body = body->dump(-1, ' ', false, Json::error_handler_t::replace);
+    request.body = std::move(body);
   }
   request.streamed_body = kept;
 
@@ -172,11 +170,15 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   return is_json;
 }
 
+std::string request_text(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
   // The tree is built as the body arrives, never from a copy of it.
   JsonTreeBuilder tree;
-  if (!api_request_read(settings, method, path, tree, platform::StreamedBody::held, body)) return Json();
+  std::optional<std::string> text;
+  if (body) text = request_text(*body);
+  if (!api_request_read(settings, method, path, tree, platform::StreamedBody::held, std::move(text))) return Json();
   return tree.take();
 }
 

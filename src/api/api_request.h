@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "api/json.h"
 #include "text/json_declared_reader.h"
@@ -28,6 +29,11 @@ inline constexpr std::string_view unsendable_token_message =
 Json api_request(const ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
+// `body` as the text of a request's body: compact, members in name order.
+// Bodies are built by the program from valid text; should a string ever hold
+// invalid UTF-8, it is sent with replacement characters, not dropped.
+std::string request_text(const Json& body);
+
 // api_request for an answer read as it arrives: the body goes through a
 // strict push parser to `events` (a declared reader, which keeps only what
 // its command uses), never held whole nor built into a tree. True when it
@@ -39,24 +45,24 @@ Json api_request(const ConnectionSettings& settings, std::string_view method,
 // run ends with the refusal's message.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body = std::nullopt,
+                      Reader& reader, platform::StreamedBody kept, std::optional<std::string> body = std::nullopt,
                       const std::function<void()>& undo_refusal = {});
 
-// The exchange under api_request_read: `feed` is handed the body's pieces
+// The exchange under api_request_read: `body` is the request's JSON text, `feed` is handed the answer's pieces
 // and `finish` says whether they were one valid document.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                  const std::optional<Json>& body, std::function<void(std::string_view)> feed,
+                  std::optional<std::string> body, std::function<void(std::string_view)> feed,
                   const std::function<bool()>& finish, platform::StreamedBody kept,
                   const std::function<void()>& undo_refusal);
 
 // The parser is made for the reader, so its events cost no virtual call.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::StreamedBody kept, const std::optional<Json>& body,
+                      Reader& reader, platform::StreamedBody kept, std::optional<std::string> body,
                       const std::function<void()>& undo_refusal) {
   text::JsonPushParser parser(reader);
   return api_exchange(
-      settings, method, path, body, [&parser](std::string_view piece) { parser.feed(piece); },
+      settings, method, path, std::move(body), [&parser](std::string_view piece) { parser.feed(piece); },
       [&parser] { return parser.finish(); }, kept, undo_refusal);
 }
 
@@ -64,10 +70,12 @@ bool api_request_read(const ConnectionSettings& settings, std::string_view metho
 // field absent when the answer is no JSON or no object.
 template <class Record, const auto& members>
 Record api_request_record(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                          const std::optional<Json>& body = std::nullopt,
+                          std::optional<std::string> body = std::nullopt,
                           const std::function<void()>& undo_refusal = {}) {
   text::JsonObjectReader<Record, members> reader;
-  if (!api_request_read(settings, method, path, reader, platform::StreamedBody::held, body, undo_refusal)) return {};
+  if (!api_request_read(settings, method, path, reader, platform::StreamedBody::held, std::move(body), undo_refusal)) {
+    return {};
+  }
   return reader.record();
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -31,18 +32,19 @@ void deploy_after_change(const ConnectionSettings& settings, const std::string& 
   }
 }
 
-// The list that a change starts from. Writing back without it would wipe out
-// every variable the service holds, and writing back a placeholder would
-// replace the service's value with it: a change needs the list as it is.
-EnvVars current_vars_for_change(const ConnectionSettings& settings, const std::string& id,
-                                const std::string& project) {
-  std::optional<EnvVarList> read = read_env_vars(settings, id);
+// The list that a change starts from, with `edit` applied. Writing back
+// without it would wipe out every variable the service holds, and writing
+// back a placeholder would replace the service's value with it: a change
+// needs the list as it is.
+std::string changed_vars_body(const ConnectionSettings& settings, const std::string& id, const std::string& project,
+                              const EnvEdit& edit) {
+  std::optional<EnvChange> read = read_env_change(settings, id, edit);
   const std::string shown_project = platform::shown(project, platform::Stream::standard_error);
   if (!read) platform::failure_exit("could not read the current variables of '" + shown_project + "'; nothing was changed");
   if (read->has_placeholders) {
     platform::failure_exit("could not read the current variables of '" + shown_project + "' as text; nothing was changed");
   }
-  return std::move(read->vars);
+  return std::move(read->body);
 }
 
 }  // namespace
@@ -66,10 +68,12 @@ void env_set(const cli::ParsedCommand& command) {
   const std::string project = cli::text(command, project_argument);
   const std::vector<std::string> pairs = cli::texts(command, pairs_argument);
   std::string id = text_or_dash(resolve_project(settings, project), "id");
-  auto edited = assign_variables(current_vars_for_change(settings, id, project), pairs,
-                                 platform::text_form(platform::Stream::standard_error));
-  if (auto* invalid = std::get_if<InvalidInput>(&edited)) platform::failure_exit(invalid->message);
-  write_env_vars(settings, id, std::get<EnvVars>(edited));
+  auto edit = assignment(pairs, platform::text_form(platform::Stream::standard_error));
+  // The list is read first, as its failures come before those of the pairs.
+  const auto* valid = std::get_if<EnvEdit>(&edit);
+  std::string body = changed_vars_body(settings, id, project, valid ? *valid : EnvEdit{});
+  if (!valid) platform::failure_exit(std::get<InvalidInput>(edit).message);
+  write_env_vars(settings, id, std::move(body));
   platform::write_stdout("Saved " + std::to_string(pairs.size()) + " variable(s).\n");
   deploy_after_change(settings, id, cli::present(command, set_deploy_flag));
 }
@@ -78,9 +82,7 @@ void env_unset(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
   const std::string project = cli::text(command, project_argument);
   std::string id = text_or_dash(resolve_project(settings, project), "id");
-  EnvVars remaining =
-      remove_variables(current_vars_for_change(settings, id, project), cli::texts(command, keys_argument));
-  write_env_vars(settings, id, remaining);
+  write_env_vars(settings, id, changed_vars_body(settings, id, project, removal(cli::texts(command, keys_argument))));
   platform::write_stdout("Removed.\n");
   deploy_after_change(settings, id, cli::present(command, unset_deploy_flag));
 }

@@ -36,20 +36,26 @@ std::variant<EnvVar, InvalidInput> parse_assignment(std::string_view pair, text:
   return EnvVar{std::move(name), std::string(pair.substr(equals + 1))};
 }
 
-std::variant<EnvVars, InvalidInput> assign_variables(EnvVars vars, const std::vector<std::string>& pairs,
-                                                     text::TextForm form) {
+bool EnvEdit::keeps(std::string_view key) const { return std::ranges::find(dropped, key) == dropped.end(); }
+
+std::variant<EnvEdit, InvalidInput> assignment(const std::vector<std::string>& pairs, text::TextForm form) {
+  EnvEdit edit;
   for (const std::string& pair : pairs) {
     auto parsed = parse_assignment(pair, form);
     if (auto* invalid = std::get_if<InvalidInput>(&parsed)) return std::move(*invalid);
     EnvVar& var = std::get<EnvVar>(parsed);
-    std::erase_if(vars, [&](const EnvVar& existing) { return existing.key == var.key; });
-    vars.push_back(std::move(var));
+    std::erase_if(edit.added, [&](const EnvVar& earlier) { return earlier.key == var.key; });
+    edit.dropped.push_back(var.key);
+    edit.added.push_back(std::move(var));
   }
-  return vars;
+  return edit;
 }
 
-EnvVars remove_variables(EnvVars vars, const std::vector<std::string>& keys) {
-  std::erase_if(vars, [&](const EnvVar& var) { return std::ranges::find(keys, var.key) != keys.end(); });
+EnvEdit removal(const std::vector<std::string>& keys) { return EnvEdit{keys, {}}; }
+
+EnvVars edited(EnvVars vars, const EnvEdit& edit) {
+  std::erase_if(vars, [&](const EnvVar& var) { return !edit.keeps(var.key); });
+  vars.insert(vars.end(), edit.added.begin(), edit.added.end());
   return vars;
 }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "api/json.h"
 #include "config/connection_settings.h"
 #include "text/json_declared_reader.h"
 #include "text/terminal_form.h"
@@ -22,12 +21,7 @@ struct EnvVar {
 // A project's variables in the service's order; the same key may repeat.
 using EnvVars = std::vector<EnvVar>;
 
-// A variable read as shown. An entry whose "key" or "value" is missing or no
-// text reads as "-" or as empty: fine to show, never to write back.
-struct EnvVarList {
-  EnvVars vars;
-  bool has_placeholders = false;
-};
+struct EnvEdit;
 
 // What is read of each entry of the answer's "vars".
 struct EnvVarFields {
@@ -74,13 +68,6 @@ class EnvVarsReader final : public text::JsonListReader<EnvVarsShape, EnvVarsRea
   Sink& sink_;
 };
 
-// Keeps the entries whole, for a change that writes them back.
-struct EnvVarCollector {
-  EnvVarList read;
-  void restart() { read = {}; }
-  void take(const EnvVarView& entry);
-};
-
 // What `env list` prints of the entries, "{key}={value}" lines in `form`,
 // made as they arrive so that only the text to print is held, in pieces
 // that are never copied as they grow.
@@ -92,11 +79,54 @@ struct EnvListText {
   void take(const EnvVarView& entry);
 };
 
-// The body of a variable write: {"vars":[{"key":…,"value":…},…]}.
-Json env_vars_to_json(const EnvVars& vars);
+// The body of a variable write, {"vars":[{"key":…,"value":…},…]}, written
+// as JSON text entry by entry, exactly as the tree of it would be dumped:
+// members in name order, compact, invalid UTF-8 replaced.
+class EnvVarsBody {
+ public:
+  EnvVarsBody();
+  // Room for `bytes` asked for at once, so that the text is never copied as
+  // it grows; room never written to costs no memory.
+  void reserve(std::size_t bytes) { text_.reserve(bytes); }
+  void clear();
+  void add(std::string_view key, std::string_view value);
+  std::string take() &&;
 
-// No list when the answer holds no "vars" array.
-std::optional<EnvVarList> read_env_vars(const ConnectionSettings& settings, std::string_view id);
-void write_env_vars(const ConnectionSettings& settings, std::string_view id, const EnvVars& vars);
+ private:
+  std::string text_;
+  bool has_entries_ = false;
+};
+
+std::string env_vars_body(const EnvVars& vars);
+
+// The entries of the answer that `edit` keeps, written into the body that
+// writes the change as they arrive, so that a long list is held once, as the
+// text to send. An entry whose "key" or "value" is missing or no text reads
+// as "-" or as empty: fine to show, never to write back.
+class EnvChangeBody {
+ public:
+  explicit EnvChangeBody(const EnvEdit& edit);
+  void restart();
+  void take(const EnvVarView& entry);
+  bool has_placeholders() const { return has_placeholders_; }
+  // The body with `edit`'s own entries after the kept ones.
+  std::string take_body() &&;
+
+ private:
+  const EnvEdit& edit_;
+  EnvVarsBody body_;
+  bool has_placeholders_ = false;
+};
+
+// A variable write that starts from the list as the service holds it.
+struct EnvChange {
+  std::string body;
+  bool has_placeholders = false;
+};
+
+// No change when the answer holds no "vars" array.
+std::optional<EnvChange> read_env_change(const ConnectionSettings& settings, std::string_view id,
+                                         const EnvEdit& edit);
+void write_env_vars(const ConnectionSettings& settings, std::string_view id, std::string body);
 
 }  // namespace velto::commands

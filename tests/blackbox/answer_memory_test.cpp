@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/http_answers.h"
@@ -21,8 +22,7 @@ constexpr std::size_t answer_bytes = std::size_t{63} << 20;
 constexpr long most_extra_kib = 100 * 1024;
 
 // The peak measured is velto's own: not under wine, and not under
-// AddressSanitizer, whose quarantine keeps a freed buffer (an error body's
-// as it grew) a while.
+// AddressSanitizer, whose quarantine keeps freed memory a while.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
 #else
@@ -52,33 +52,50 @@ struct MemoryCase {
   std::string large;
   std::string out;     // of the large answer
   std::string err;
+  // A change written back: "METHOD target", answered with {}, and the body
+  // it must carry after the large answer.
+  std::string write = {};
+  std::string written = {};
+  long most_extra = most_extra_kib;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 
+void script_route(ScriptServer& server, const std::string& route, Reply answer) {
+  std::size_t space = route.find(' ');
+  server.script(route.substr(0, space), route.substr(space + 1), std::move(answer));
+}
+
 class LargeAnswerMemory : public testing::TestWithParam<MemoryCase> {
  protected:
-  RunResult run_with(const std::string& answer) {
+  // The run, and the body of the change it wrote back, if any.
+  std::pair<RunResult, std::string> run_with(const std::string& answer) {
     const MemoryCase& c = GetParam();
     ScriptServer server;
     server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
-    std::size_t space = c.route.find(' ');
-    server.script(c.route.substr(0, space), c.route.substr(space + 1), reply(c.status, answer));
+    script_route(server, c.route, reply(c.status, answer));
+    if (!c.write.empty()) script_route(server, c.write, reply(200, "{}"));
     RunOptions options;
     options.environment = signed_in_environment(server);
     options.measure_peak_memory = true;
-    return run_velto(c.arguments, options);
+    RunResult result = run_velto(c.arguments, options);
+    std::string written;
+    for (const Received& request : server.received()) {
+      if (request.method + " " + request.target == c.write) written = request.body;
+    }
+    return {std::move(result), std::move(written)};
   }
 };
 
 TEST_P(LargeAnswerMemory, CostsLittleMoreThanASmallOne) {
   const MemoryCase& c = GetParam();
-  RunResult usual = run_with(c.small);
-  RunResult large = run_with(c.large);
+  RunResult usual = run_with(c.small).first;
+  auto [large, written] = run_with(c.large);
   EXPECT_EQ(large.out, c.out);
   EXPECT_EQ(large.err, c.err);
+  EXPECT_TRUE(written == c.written) << written.size() << " bytes written, " << c.written.size() << " expected";
   if (peak_is_measured()) {
-    EXPECT_LT(large.peak_memory_kib - usual.peak_memory_kib, most_extra_kib)
+    EXPECT_LT(large.peak_memory_kib - usual.peak_memory_kib, c.most_extra)
         << "usual " << usual.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
   }
 }
@@ -99,13 +116,24 @@ std::string listed_variables(const std::string& answer) {
 
 const std::string many_variables = repeated_list(R"({"vars":[)", R"({"key":"A","value":"1"})", "]}");
 
+// The many tiny variables with `entry` after them, as a change writes them.
+std::string with_entry_after(const std::string& vars, const std::string& entry) {
+  return vars.substr(0, vars.size() - 2) + "," + entry + "]}";
+}
+
+const std::string later_in_the_run = "Run `velto deploy <project>` for the change to take effect.\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, LargeAnswerMemory,
     testing::Values(
         MemoryCase{"account_of_empty_objects", {"whoami"}, "GET /cli/whoami", 200, "[{}]",
                    repeated_list("[", "{}", "]"), "- <->\n", ""},
+        // Nothing of it is held but its "error", read as it arrives.
         MemoryCase{"error_body_of_empty_objects", {"whoami"}, "GET /cli/whoami", 500, "[{}]",
-                   repeated_list("[", "{}", "]"), "", "error: request failed (HTTP 500)\n"},
+                   repeated_list("[", "{}", "]"), "", "error: request failed (HTTP 500)\n", "", "", 8 * 1024},
+        MemoryCase{"error_body_of_tiny_members", {"whoami"}, "GET /cli/whoami", 500, R"({"error":"down"})",
+                   repeated_list("{", R"("a":0)", R"(,"error":"down"})"), "", "error: down (HTTP 500)\n", "", "",
+                   8 * 1024},
         MemoryCase{"deployment_of_tiny_members", {"status", "shop"}, "GET /projects/p1/deployment", 200,
                    R"({"status":"live"})", repeated_list("{", R"("a":0)", R"(,"status":"live"})"),
                    "Shop\n  address:   https://shop.veltohub.app\n  status:    live\n  deployed:  -\n", ""},
@@ -113,7 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"lines":[{"local":"t","text":"x"}]})",
                    repeated_list(R"({"lines":[)", R"({"local":"t","text":"x"})", "]}"), last_log_lines(100), ""},
         MemoryCase{"variables_tiny", {"env", "list", "shop"}, "GET /projects/p1/env", 200,
-                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, listed_variables(many_variables), ""}),
+                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, listed_variables(many_variables), ""},
+        // The whole list is written back, so it is held: once, as the text to send.
+        MemoryCase{"variables_tiny_set", {"env", "set", "shop", "B=2"}, "GET /projects/p1/env", 200,
+                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, "Saved 1 variable(s).\n" + later_in_the_run,
+                   "", "PUT /projects/p1/env", with_entry_after(many_variables, R"({"key":"B","value":"2"})")},
+        MemoryCase{"variables_tiny_unset", {"env", "unset", "shop", "B"}, "GET /projects/p1/env", 200,
+                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, "Removed.\n" + later_in_the_run, "",
+                   "PUT /projects/p1/env", many_variables}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
 
 // A project list that never ends: `projects` holds its rows, so it stops

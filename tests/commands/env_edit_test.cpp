@@ -74,9 +74,9 @@ void PrintTo(const AssignCase& c, std::ostream* os) { *os << c.name; }
 class EnvAssignVariables : public testing::TestWithParam<AssignCase> {};
 
 TEST_P(EnvAssignVariables, SetVariablesMoveToTheEnd) {
-  auto result = assign_variables(GetParam().before, GetParam().pairs);
-  ASSERT_TRUE(std::holds_alternative<EnvVars>(result));
-  EXPECT_EQ(std::get<EnvVars>(result), GetParam().after);
+  auto edit = assignment(GetParam().pairs);
+  ASSERT_TRUE(std::holds_alternative<EnvEdit>(edit));
+  EXPECT_EQ(edited(GetParam().before, std::get<EnvEdit>(edit)), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +111,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class EnvAssignRefused : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(EnvAssignRefused, NamesTheFirstBadPair) {
-  auto result = assign_variables(GetParam().before, GetParam().pairs, GetParam().form);
+  auto result = assignment(GetParam().pairs, GetParam().form);
   ASSERT_TRUE(std::holds_alternative<InvalidInput>(result));
   EXPECT_EQ(std::get<InvalidInput>(result).message, GetParam().message);
 }
@@ -144,7 +144,7 @@ void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
 class EnvRemoveVariables : public testing::TestWithParam<RemoveCase> {};
 
 TEST_P(EnvRemoveVariables, RemovesExactMatchesAndKeepsOrder) {
-  EXPECT_EQ(remove_variables(GetParam().before, GetParam().keys), GetParam().after);
+  EXPECT_EQ(edited(GetParam().before, removal(GetParam().keys)), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(

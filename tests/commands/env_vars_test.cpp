@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "api/json.h"
+#include "commands/env_edit.h"
 #include "commands/env_vars.h"
 #include "support/json_trace.h"
 
@@ -18,19 +20,23 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
-// The answer fed in pieces of `piece_size` bytes: what a change starts from,
-// and what `env list` prints ("" for "No variables set.").
+// The answer fed in pieces of `piece_size` bytes: the body of a change that
+// keeps every entry, whether it read a placeholder, and what `env list`
+// prints ("" for "No variables set.").
 struct EnvReading {
-  std::optional<EnvVarList> read;
+  std::optional<std::string> body;
+  bool has_placeholders = false;
   std::string listed;
 };
 
 EnvReading read_env_answer(std::string_view response, std::size_t piece_size) {
   EnvReading reading;
-  EnvVarCollector collector;
-  EnvVarsReader collecting(collector);
+  const EnvEdit unchanged;
+  EnvChangeBody change(unchanged);
+  EnvVarsReader collecting(change);
   if (test::feed_in_pieces_of(collecting, response, piece_size) && collecting.has_list()) {
-    reading.read = std::move(collector.read);
+    reading.has_placeholders = change.has_placeholders();
+    reading.body = std::move(change).take_body();
   }
   EnvListText text;
   EnvVarsReader listing(text);
@@ -48,13 +54,13 @@ TEST_P(EnvVarsFromJson, ReadsTheVarsArray) {
   const ReadCase& c = GetParam();
   for (std::size_t piece_size : {std::string_view(c.response).size() + 1, std::size_t{3}, std::size_t{1}}) {
     EnvReading reading = read_env_answer(c.response, piece_size);
-    ASSERT_EQ(reading.read.has_value(), c.vars.has_value()) << "in pieces of " << piece_size;
-    if (!reading.read) {
+    ASSERT_EQ(reading.body.has_value(), c.vars.has_value()) << "in pieces of " << piece_size;
+    if (!reading.body) {
       EXPECT_EQ(reading.listed, "");
       continue;
     }
-    EXPECT_EQ(reading.read->vars, *c.vars);
-    EXPECT_EQ(reading.read->has_placeholders, c.has_placeholders);
+    EXPECT_EQ(*reading.body, env_vars_body(*c.vars));
+    EXPECT_EQ(reading.has_placeholders, c.has_placeholders);
     std::string listed;
     for (const EnvVar& var : *c.vars) listed += var.key + "=" + var.value + "\n";
     EXPECT_EQ(reading.listed, listed);
@@ -93,12 +99,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"invalid_after_the_list", R"({"vars":[{"key":"A","value":"1"}],})", std::nullopt}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST(EnvVarsToJson, WritesKeyThenValueInListOrder) {
-  EXPECT_EQ(env_vars_to_json({{"Z", "1"}, {"A", ""}, {"Q", "a=\"b\"\n"}}).dump(),
+TEST(EnvVarsBody, WritesKeyThenValueInListOrder) {
+  EXPECT_EQ(env_vars_body({{"Z", "1"}, {"A", ""}, {"Q", "a=\"b\"\n"}}),
             R"({"vars":[{"key":"Z","value":"1"},{"key":"A","value":""},{"key":"Q","value":"a=\"b\"\n"}]})");
 }
 
-TEST(EnvVarsToJson, EmptyListIsAnEmptyArray) { EXPECT_EQ(env_vars_to_json({}).dump(), R"({"vars":[]})"); }
+TEST(EnvVarsBody, EmptyListIsAnEmptyArray) { EXPECT_EQ(env_vars_body({}), R"({"vars":[]})"); }
+
+struct BodyCase {
+  const char* name;
+  EnvVars vars;
+};
+
+void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
+
+class EnvVarsBodyAsTree : public testing::TestWithParam<BodyCase> {};
+
+// The body is written as text, byte for byte what the tree of it dumps.
+TEST_P(EnvVarsBodyAsTree, IsWhatTheTreeDumps) {
+  Json list = Json::array();
+  for (const EnvVar& var : GetParam().vars) list.push_back({{"value", var.value}, {"key", var.key}});
+  EXPECT_EQ(env_vars_body(GetParam().vars),
+            Json({{"vars", list}}).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, EnvVarsBodyAsTree,
+    testing::Values(
+        BodyCase{"empty", {}}, BodyCase{"empty_texts", {{"", ""}}},
+        BodyCase{"duplicates", {{"A", "1"}, {"A", "2"}, {"B", "1"}, {"A", "1"}}},
+        BodyCase{"escapes",
+                 {{"Q", "\"quoted\" back\\slash /slash"}, {"C", std::string("\b\f\n\r\t\x01\x1f\x7f\0x", 10)}}},
+        BodyCase{"unicode", {{"U", "caf\u00e9 \u041f\u0440\u0438 \u65e5\u672c \U0001F600 \u2028\u2029 \uFEFF"}}},
+        BodyCase{"invalid_utf8", {{"BAD", "a\xff\xc3(\xed\xa0\x80\xf0\x9f\x98z"}, {"CUT", "\xe2\x82"}}}),
+    [](const testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velto::commands
