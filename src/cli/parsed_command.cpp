@@ -30,17 +30,17 @@ const GivenArgument* find_given(const ParsedCommand& parsed, std::string_view id
   return nullptr;
 }
 
-std::optional<std::string> optional_text(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+std::optional<std::string> optional_value(const ParsedCommand& parsed, const ArgumentSpec& argument) {
   const GivenArgument* given = given_of_listed(parsed, argument);
   if (given == nullptr || given->values.empty()) return std::nullopt;
   return given->values.front();
 }
 
-std::string text(const ParsedCommand& parsed, const ArgumentSpec& argument) {
-  return optional_text(parsed, argument).value_or("");
+std::string value(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+  return optional_value(parsed, argument).value_or("");
 }
 
-std::vector<std::string> texts(const ParsedCommand& parsed, const ArgumentSpec& argument) {
+std::vector<std::string> values(const ParsedCommand& parsed, const ArgumentSpec& argument) {
   const GivenArgument* given = given_of_listed(parsed, argument);
   return given ? given->values : std::vector<std::string>{};
 }

@@ -27,10 +27,11 @@ const GivenArgument* find_given(const ParsedCommand& parsed, std::string_view id
 
 // A handler reads its arguments through the same descriptions its row lists, so a
 // misspelt name does not compile; asking for one the row does not list ends
-// the run at once, whatever was typed.
-std::optional<std::string> optional_text(const ParsedCommand& parsed, const ArgumentSpec& argument);
-std::string text(const ParsedCommand& parsed, const ArgumentSpec& argument);
-std::vector<std::string> texts(const ParsedCommand& parsed, const ArgumentSpec& argument);
+// the run at once, whatever was typed. The first value given is `value`,
+// "" when none was (`optional_value`: nullopt).
+std::optional<std::string> optional_value(const ParsedCommand& parsed, const ArgumentSpec& argument);
+std::string value(const ParsedCommand& parsed, const ArgumentSpec& argument);
+std::vector<std::string> values(const ParsedCommand& parsed, const ArgumentSpec& argument);
 bool present(const ParsedCommand& parsed, const ArgumentSpec& argument);
 std::uint32_t number(const ParsedCommand& parsed, const ArgumentSpec& argument);
 

@@ -16,7 +16,7 @@ namespace velto::commands {
 
 void deploy(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, cli::text(command, project_argument));
+  Json project = resolve_project(settings, cli::value(command, project_argument));
   std::string id = text_or_dash(project, "id");
 
   platform::write_stdout(deployment_started_line(request_deployment(settings, id)));

@@ -51,7 +51,7 @@ std::string changed_vars_body(const ConnectionSettings& settings, const std::str
 
 void env_list(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  std::string id = text_or_dash(resolve_project(settings, cli::text(command, project_argument)), "id");
+  std::string id = text_or_dash(resolve_project(settings, cli::value(command, project_argument)), "id");
   EnvListText shown;
   shown.form = platform::text_form(platform::Stream::standard_output);
   EnvVarsReader reader(shown);
@@ -65,8 +65,8 @@ void env_list(const cli::ParsedCommand& command) {
 
 void env_set(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  const std::string project = cli::text(command, project_argument);
-  const std::vector<std::string> pairs = cli::texts(command, pairs_argument);
+  const std::string project = cli::value(command, project_argument);
+  const std::vector<std::string> pairs = cli::values(command, pairs_argument);
   std::string id = text_or_dash(resolve_project(settings, project), "id");
   auto edit = assignment(pairs, platform::text_form(platform::Stream::standard_error));
   // The list is read first, as its failures come before those of the pairs.
@@ -80,9 +80,9 @@ void env_set(const cli::ParsedCommand& command) {
 
 void env_unset(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  const std::string project = cli::text(command, project_argument);
+  const std::string project = cli::value(command, project_argument);
   std::string id = text_or_dash(resolve_project(settings, project), "id");
-  write_env_vars(settings, id, changed_vars_body(settings, id, project, removal(cli::texts(command, keys_argument))));
+  write_env_vars(settings, id, changed_vars_body(settings, id, project, removal(cli::values(command, keys_argument))));
   platform::write_stdout("Removed.\n");
   deploy_after_change(settings, id, cli::present(command, unset_deploy_flag));
 }

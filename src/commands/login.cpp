@@ -31,7 +31,7 @@ std::string ask_for_token() {
 }  // namespace
 
 void login(const cli::ParsedCommand& command) {
-  std::optional<std::string> given = cli::optional_text(command, token_option);
+  std::optional<std::string> given = cli::optional_value(command, token_option);
   std::string raw = given ? std::move(*given) : ask_for_token();
   std::string token = text::trim_unicode_white_space(raw);
   if (!has_token_prefix(token)) {

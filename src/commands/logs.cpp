@@ -48,7 +48,7 @@ cli::ArgumentSpec lines_option() {
 
 void logs(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, cli::text(command, project_argument));
+  Json project = resolve_project(settings, cli::value(command, project_argument));
   const std::uint32_t lines = log_window(cli::number(command, lines_option()));
   std::string path = project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(lines));
   LogMode mode = cli::present(command, follow_flag) ? LogMode::follow : LogMode::once;

@@ -14,7 +14,7 @@ namespace velto::commands {
 
 void status(const cli::ParsedCommand& command) {
   ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, cli::text(command, project_argument));
+  Json project = resolve_project(settings, cli::value(command, project_argument));
   const DeploymentRecord deployment = api_request_record<DeploymentRecord, deployment_record_members>(
       settings, "GET", project_path(text_or_dash(project, "id"), "deployment"));
   // Printed only now, so a failed request leaves standard output empty.

@@ -78,7 +78,7 @@ TEST(RandomLines, LongAndManyWords) {
   for (int i = 0; i < 5000; ++i) many.push_back("K" + std::to_string(i) + "=v");
   ParseOutcome outcome = parse_arguments(commands::command_tree(), many, {});
   ASSERT_TRUE(std::holds_alternative<ParsedCommand>(outcome));
-  const std::vector<std::string> pairs = texts(std::get<ParsedCommand>(outcome), commands::pairs_argument);
+  const std::vector<std::string> pairs = values(std::get<ParsedCommand>(outcome), commands::pairs_argument);
   EXPECT_EQ(pairs.size(), 5000u);
   EXPECT_EQ(pairs.back(), "K4999=v");
 
