@@ -8,7 +8,7 @@
 
 #include "platform/debug_line.h"
 #include "platform/failure_exit.h"
-#include "platform/file_exposure.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/text_form.h"
 
@@ -34,15 +34,15 @@ std::string quoted(const fs::path& path) {
 // What could have been changed is never to be adopted, only replaced: the
 // advice is to remove it (logout replaces a file with one of the user's own)
 // and sign in again, never to take over what someone else may have written.
-std::string exposure_message(const platform::ExposedPath& exposed, const fs::path& file) {
-  const std::string reason = exposed.exposure == platform::Exposure::other_owner ? " belongs to another user"
-                                                                                 : " can be changed by other users";
-  const std::string named = quoted(exposed.path) + reason;
-  if (exposed.kind == platform::ExposedPath::Kind::file) {
+std::string untrusted_message(const platform::UntrustedPath& untrusted, const fs::path& file) {
+  const std::string reason = untrusted.trust == platform::Trust::other_owner ? " belongs to another user"
+                                                                            : " can be changed by other users";
+  const std::string named = quoted(untrusted.path) + reason;
+  if (untrusted.kind == platform::UntrustedPath::Kind::file) {
     return named + ", so velto does not use it. Run: velto logout, then velto login";
   }
   const fs::path own_folder = file.parent_path().lexically_normal();
-  if (exposed.path.lexically_normal() == own_folder) {
+  if (untrusted.path.lexically_normal() == own_folder) {
     return named + ", so velto does not use it. Remove it, then Run: velto login";
   }
   // A folder above velto's own is not velto's to remove; what velto keeps
@@ -80,28 +80,28 @@ void trace_not_used(const fs::path& path, const std::string& why) {
   platform::debug_line(quoted(path) + " was not used: " + why);
 }
 
-enum class ExposedFile { ends_the_run, reads_as_empty };
+enum class UntrustedFile { ends_the_run, reads_as_empty };
 
 // The record in the file, read from the folders judged on the way.
-Config load(ExposedFile exposed_file) {
+Config load(UntrustedFile untrusted_file) {
   const std::optional<fs::path> path = config_path();
   if (!path) return {};
   platform::PlaceOpening opening = platform::open_file_place(*path, platform::MissingFolders::stay_missing);
-  if (auto* exposed = std::get_if<platform::ExposedPath>(&opening)) {
-    platform::failure_exit(exposure_message(*exposed, *path));
+  if (auto* untrusted = std::get_if<platform::UntrustedPath>(&opening)) {
+    platform::failure_exit(untrusted_message(*untrusted, *path));
   }
   auto* place = std::get_if<platform::FilePlace>(&opening);
   if (place == nullptr) return {};  // no folder, or one that cannot be opened: nothing to read
   const platform::FileRead read = platform::read_whole_file(*place, max_config_bytes);
-  if (read.exposure != platform::Exposure::none) {
-    if (exposed_file == ExposedFile::reads_as_empty) {
-      trace_not_used(place->path(), read.exposure == platform::Exposure::other_owner
-                                        ? "it belongs to another user"
-                                        : "it can be changed by other users");
+  if (read.trust != platform::Trust::trusted) {
+    if (untrusted_file == UntrustedFile::reads_as_empty) {
+      trace_not_used(place->path(), read.trust == platform::Trust::other_owner
+                                    ? "it belongs to another user"
+                                    : "it can be changed by other users");
       return {};
     }
     platform::failure_exit(
-        exposure_message({platform::ExposedPath::Kind::file, place->path(), read.exposure}, *path));
+        untrusted_message({platform::UntrustedPath::Kind::file, place->path(), read.trust}, *path));
   }
   if (!read.content) {
     if (std::optional<std::string> why = unread_reason(read)) trace_not_used(place->path(), *why);
@@ -124,19 +124,19 @@ std::optional<fs::path> config_path() {
   return *folder / "velto" / "config.json";
 }
 
-Config load_config() { return load(ExposedFile::ends_the_run); }
+Config load_config() { return load(UntrustedFile::ends_the_run); }
 
 // A file that another user could change keeps nothing (its "api" could be
 // theirs) and is replaced by the user's own; a folder that another user could
 // change, where writing is not safe, ends the run.
-Config load_config_to_sign_out() { return load(ExposedFile::reads_as_empty); }
+Config load_config_to_sign_out() { return load(UntrustedFile::reads_as_empty); }
 
 SavedConfig save_config(const Config& config) {
   const std::optional<fs::path> path = config_path();
   if (!path) saving_failed(no_home_message());
   platform::PlaceOpening opening = platform::open_file_place(*path, platform::MissingFolders::are_created);
-  if (auto* exposed = std::get_if<platform::ExposedPath>(&opening)) {
-    platform::failure_exit(exposure_message(*exposed, *path));
+  if (auto* untrusted = std::get_if<platform::UntrustedPath>(&opening)) {
+    platform::failure_exit(untrusted_message(*untrusted, *path));
   }
   if (auto* error = std::get_if<platform::WriteError>(&opening)) saving_failed(describe(*error));
   auto* place = std::get_if<platform::FilePlace>(&opening);

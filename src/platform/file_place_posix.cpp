@@ -91,8 +91,8 @@ std::optional<WriteError> follow(Reached& reached, std::deque<std::string>& pend
   return std::nullopt;
 }
 
-ExposedPath exposed(ExposedPath::Kind kind, std::filesystem::path path, Exposure exposure) {
-  return ExposedPath{kind, std::move(path), exposure};
+UntrustedPath untrusted(UntrustedPath::Kind kind, std::filesystem::path path, Trust trust) {
+  return UntrustedPath{kind, std::move(path), trust};
 }
 
 }  // namespace
@@ -125,8 +125,8 @@ PlaceOpening open_file_place(const std::filesystem::path& requested, MissingFold
     if (is_file) {
       // The file's own folder: nobody else may write in it at all, or they
       // could put their file, or a temporary one, in the user's place.
-      Exposure folder = exposure_of(reached.info.st_uid, reached.info.st_mode, me);
-      if (folder != Exposure::none) return exposed(ExposedPath::Kind::folder, reached.path(), folder);
+      Trust folder = trust_of(reached.info.st_uid, reached.info.st_mode, me);
+      if (folder != Trust::trusted) return untrusted(UntrustedPath::Kind::folder, reached.path(), folder);
       struct stat entry {};
       if (::fstatat(reached.folder.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode)) {
         // Only the user or root could put it in a folder judged so: what it
@@ -151,20 +151,20 @@ PlaceOpening open_file_place(const std::filesystem::path& requested, MissingFold
     if (entry.fd() < 0 && errno == ENOENT) {
       if (missing == MissingFolders::stay_missing) return NoFolder{};
       // Judged before anything is made in it, as if the new folder were the user's.
-      Exposure above = way_exposure_of(reached.info.st_uid, reached.info.st_mode, me, me);
-      if (above != Exposure::none) return exposed(ExposedPath::Kind::folder, reached.path(), above);
+      Trust above = way_trust_of(reached.info.st_uid, reached.info.st_mode, me, me);
+      if (above != Trust::trusted) return untrusted(UntrustedPath::Kind::folder, reached.path(), above);
       // Another run may make it at the same moment; either one serves.
       if (::mkdirat(reached.folder.fd(), name.c_str(), 0700) != 0 && errno != EEXIST) return os_error(errno);
       entry = FolderHandle(open_entry(reached.folder.fd(), name.c_str()));
     }
     struct stat info {};
     if (entry.fd() < 0 || ::fstat(entry.fd(), &info) != 0) return os_error(errno);
-    Exposure above = way_exposure_of(reached.info.st_uid, reached.info.st_mode, me, info.st_uid);
-    if (above != Exposure::none) return exposed(ExposedPath::Kind::folder, reached.path(), above);
+    Trust above = way_trust_of(reached.info.st_uid, reached.info.st_mode, me, info.st_uid);
+    if (above != Trust::trusted) return untrusted(UntrustedPath::Kind::folder, reached.path(), above);
 
     if (S_ISLNK(info.st_mode)) {
       if (info.st_uid != me && info.st_uid != 0) {
-        return exposed(ExposedPath::Kind::folder, reached.path() / name, Exposure::other_owner);
+        return untrusted(UntrustedPath::Kind::folder, reached.path() / name, Trust::other_owner);
       }
       if (++links > max_links) return os_error(ELOOP);
       std::optional<std::string> text = link_text(entry.fd(), "");

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/file_exposure.h"
+#include "platform/file_trust.h"
 
 namespace velto::platform {
 
@@ -74,14 +74,14 @@ enum class MissingFolders { stay_missing, are_created };
 // Opens the folders from "/" down to the one holding `path` one at a time,
 // each by its name in the one above without following a link by name, and
 // judges each by what was opened: the first that another user could change
-// (ExposedPath::Kind::folder) ends the walk. A folder above the file's own
+// (UntrustedPath::Kind::folder) ends the walk. A folder above the file's own
 // may be a sticky one that others write in, such as /tmp, when what comes
 // next in it is the user's own. A link on the way, and a link as the file's
 // name, are followed by reading the link and walking on in the same way, so
 // the folders of what it leads to are judged too. Missing folders are
 // created (owner only) when asked. On Windows the profile's access list
 // guards the folder and nothing is judged.
-using PlaceOpening = std::variant<FilePlace, ExposedPath, NoFolder, WriteError>;
+using PlaceOpening = std::variant<FilePlace, UntrustedPath, NoFolder, WriteError>;
 PlaceOpening open_file_place(const std::filesystem::path& path, MissingFolders missing);
 
 // The file of `place` as read.
@@ -93,7 +93,7 @@ struct FileRead {
   FileIdentity identity;  // of what was read
   // A regular file that another user could change is not read: its content
   // stays nullopt.
-  Exposure exposure = Exposure::none;
+  Trust trust = Trust::trusted;
   // Why there is no content, for the trace.
   enum class Unread { none, missing, unreadable, not_regular, too_large } unread = Unread::none;
 };

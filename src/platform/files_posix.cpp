@@ -237,8 +237,8 @@ FileRead read_whole_file(const FilePlace& place, std::uintmax_t max_bytes) {
   if (::fstat(fd, &info) != 0) return unread(FileRead::Unread::unreadable);
   if (!S_ISREG(info.st_mode)) return unread(FileRead::Unread::not_regular);
   read.identity = identity_of(info);
-  read.exposure = exposure_of(info.st_uid, info.st_mode, ::geteuid());
-  if (read.exposure != Exposure::none) return unread(FileRead::Unread::none);
+  read.trust = trust_of(info.st_uid, info.st_mode, ::geteuid());
+  if (read.trust != Trust::trusted) return unread(FileRead::Unread::none);
   if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return unread(FileRead::Unread::too_large);
   std::string content;
   char buffer[64 * 1024];

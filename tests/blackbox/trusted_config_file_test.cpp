@@ -115,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- trust: no other user may be able to change the file, its folder or a folder above
 
-enum class ExposedPlace { file, folder, folder_above };
+enum class UntrustedPlace { file, folder, folder_above };
 
 struct ConfigTrustCase {
   const char* name;
-  ExposedPlace place;
+  UntrustedPlace place;
   unsigned mode;  // given to the place; 0: chown to another user instead
-  // The advice after "error: ": {place} is the exposed place, {folder}
+  // The advice after "error: ": {place} is the untrusted place, {folder}
   // velto's folder, each as quoted. Nothing that someone else may have
   // written is ever to be adopted: it is removed or replaced.
   const char* message;
@@ -148,7 +148,7 @@ class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface
     fs::permissions(folder(), fs::perms(0700));
     write_file(file(), saved_token_file("vlt_file"));
     fs::permissions(file(), fs::perms(0600));
-    const fs::path place = exposed();
+    const fs::path place = untrusted();
     if (GetParam().mode == 0) {
       ASSERT_EQ(::chown(place.c_str(), 4242, 4242), 0);
     } else {
@@ -156,17 +156,17 @@ class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface
     }
   }
 
-  fs::path exposed() const {
+  fs::path untrusted() const {
     switch (GetParam().place) {
-      case ExposedPlace::file: return file();
-      case ExposedPlace::folder: return folder();
-      case ExposedPlace::folder_above: return folder().parent_path();
+      case UntrustedPlace::file: return file();
+      case UntrustedPlace::folder: return folder();
+      case UntrustedPlace::folder_above: return folder().parent_path();
     }
     return {};
   }
 
   std::string refusal() const {
-    std::string message = replaced(GetParam().message, "{place}", "'" + exposed().string() + "'");
+    std::string message = replaced(GetParam().message, "{place}", "'" + untrusted().string() + "'");
     return "error: " + replaced(message, "{folder}", "'" + folder().string() + "'") + "\n";
   }
 };
@@ -186,9 +186,9 @@ TEST_P(ConfigFileTrust, CommandsRefuseIt) {
 
 // Signing out only takes away: a file others could change is replaced by the
 // user's own, empty one; a folder others could change is no place to write.
-TEST_P(ConfigFileTrust, LogoutReplacesAnExposedFileOnly) {
+TEST_P(ConfigFileTrust, LogoutReplacesAnUntrustedFileOnly) {
   RunResult r = velto({"logout"});
-  if (GetParam().place == ExposedPlace::file) {
+  if (GetParam().place == UntrustedPlace::file) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read_file(file()), empty_config_file);
     EXPECT_EQ(config_mode_of(file()), 0600u);
@@ -217,18 +217,18 @@ constexpr const char* above_of_another =
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ConfigFileTrust,
-    testing::Values(ConfigTrustCase{"group_writable_file", ExposedPlace::file, 0620, file_changeable},
-                    ConfigTrustCase{"others_writable_file", ExposedPlace::file, 0602, file_changeable},
-                    ConfigTrustCase{"other_owners_file", ExposedPlace::file, 0, file_of_another},
-                    ConfigTrustCase{"group_writable_folder", ExposedPlace::folder, 0770, folder_changeable},
-                    ConfigTrustCase{"others_writable_folder", ExposedPlace::folder, 0703, folder_changeable},
-                    ConfigTrustCase{"other_owners_folder", ExposedPlace::folder, 0, folder_of_another},
-                    ConfigTrustCase{"sticky_shared_folder", ExposedPlace::folder, 01777, folder_changeable},
-                    ConfigTrustCase{"folder_above_writable_by_all", ExposedPlace::folder_above, 0777,
+    testing::Values(ConfigTrustCase{"group_writable_file", UntrustedPlace::file, 0620, file_changeable},
+                    ConfigTrustCase{"others_writable_file", UntrustedPlace::file, 0602, file_changeable},
+                    ConfigTrustCase{"other_owners_file", UntrustedPlace::file, 0, file_of_another},
+                    ConfigTrustCase{"group_writable_folder", UntrustedPlace::folder, 0770, folder_changeable},
+                    ConfigTrustCase{"others_writable_folder", UntrustedPlace::folder, 0703, folder_changeable},
+                    ConfigTrustCase{"other_owners_folder", UntrustedPlace::folder, 0, folder_of_another},
+                    ConfigTrustCase{"sticky_shared_folder", UntrustedPlace::folder, 01777, folder_changeable},
+                    ConfigTrustCase{"folder_above_writable_by_all", UntrustedPlace::folder_above, 0777,
                                     above_changeable},
-                    ConfigTrustCase{"folder_above_group_writable", ExposedPlace::folder_above, 0770,
+                    ConfigTrustCase{"folder_above_group_writable", UntrustedPlace::folder_above, 0770,
                                     above_changeable},
-                    ConfigTrustCase{"other_owners_folder_above", ExposedPlace::folder_above, 0, above_of_another}),
+                    ConfigTrustCase{"other_owners_folder_above", UntrustedPlace::folder_above, 0, above_of_another}),
     [](const testing::TestParamInfo<ConfigTrustCase>& info) { return std::string(info.param.name); });
 
 // Velto's folder not made yet below a folder others could change: nothing

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_exposure.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "support/run_in_child.h"
 #include "support/run_velto.h"
@@ -52,14 +52,14 @@ std::optional<WriteError> replace_at(const fs::path& path, std::string_view cont
   return std::nullopt;
 }
 
-std::optional<ExposedPath> find_exposure(const fs::path& path) {
+std::optional<UntrustedPath> find_untrusted(const fs::path& path) {
   PlaceOpening opening = open_file_place(path, MissingFolders::stay_missing);
-  if (auto* exposed = std::get_if<ExposedPath>(&opening)) return *exposed;
+  if (auto* untrusted = std::get_if<UntrustedPath>(&opening)) return *untrusted;
   auto* place = std::get_if<FilePlace>(&opening);
   if (place == nullptr) return std::nullopt;
-  const Exposure exposure = read_whole_file(*place, 1 << 20).exposure;
-  if (exposure == Exposure::none) return std::nullopt;
-  return ExposedPath{ExposedPath::Kind::file, place->path(), exposure};
+  const Trust trust = read_whole_file(*place, 1 << 20).trust;
+  if (trust == Trust::trusted) return std::nullopt;
+  return UntrustedPath{UntrustedPath::Kind::file, place->path(), trust};
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -246,9 +246,9 @@ TEST_F(Files, ReplaceOverFolderFailsAndCleansUp) {
 struct FoundCase {
   const char* name;
   void (*make)(const fs::path& folder);  // folder "velto" holding "config.json"
-  std::optional<ExposedPath::Kind> kind;
-  const char* exposed;  // relative to the test's folder
-  Exposure exposure;
+  std::optional<UntrustedPath::Kind> kind;
+  const char* untrusted;  // relative to the test's folder
+  Trust trust;
 };
 
 void private_file(const fs::path& folder) {
@@ -259,34 +259,34 @@ void private_file(const fs::path& folder) {
 }
 
 const FoundCase found_cases[] = {
-    {"private", private_file, std::nullopt, "", Exposure::none},
+    {"private", private_file, std::nullopt, "", Trust::trusted},
     {"no_file_yet", [](const fs::path& d) { fs::create_directory(d); fs::permissions(d, fs::perms(0700)); },
-     std::nullopt, "", Exposure::none},
-    {"no_folder_yet", [](const fs::path&) {}, std::nullopt, "", Exposure::none},
+     std::nullopt, "", Trust::trusted},
+    {"no_folder_yet", [](const fs::path&) {}, std::nullopt, "", Trust::trusted},
     {"readable_by_all", [](const fs::path& d) {
        private_file(d);
        fs::permissions(d, fs::perms(0755));
        fs::permissions(d / "config.json", fs::perms(0644));
-     }, std::nullopt, "", Exposure::none},
+     }, std::nullopt, "", Trust::trusted},
     {"group_writable_file", [](const fs::path& d) {
        private_file(d);
        fs::permissions(d / "config.json", fs::perms(0620));
-     }, ExposedPath::Kind::file, "velto/config.json", Exposure::writable_by_others},
+     }, UntrustedPath::Kind::file, "velto/config.json", Trust::writable_by_others},
     {"group_writable_folder", [](const fs::path& d) {
        private_file(d);
        fs::permissions(d, fs::perms(0770));
-     }, ExposedPath::Kind::folder, "velto", Exposure::writable_by_others},
+     }, UntrustedPath::Kind::folder, "velto", Trust::writable_by_others},
     {"folder_writable_by_all_without_file", [](const fs::path& d) {
        fs::create_directory(d);
        fs::permissions(d, fs::perms(0777));
-     }, ExposedPath::Kind::folder, "velto", Exposure::writable_by_others},
+     }, UntrustedPath::Kind::folder, "velto", Trust::writable_by_others},
     {"link_to_a_writable_file", [](const fs::path& d) {
        private_file(d);
        fs::remove(d / "config.json");
        test::write_file(d.parent_path() / "real.json", "{}");
        fs::permissions(d.parent_path() / "real.json", fs::perms(0666));
        fs::create_symlink(d.parent_path() / "real.json", d / "config.json");
-     }, ExposedPath::Kind::file, "real.json", Exposure::writable_by_others},
+     }, UntrustedPath::Kind::file, "real.json", Trust::writable_by_others},
     {"link_into_a_writable_folder", [](const fs::path& d) {
        private_file(d);
        fs::remove(d / "config.json");
@@ -295,43 +295,43 @@ const FoundCase found_cases[] = {
        test::write_file(d.parent_path() / "shared" / "real.json", "{}");
        fs::permissions(d.parent_path() / "shared" / "real.json", fs::perms(0600));
        fs::create_symlink(d.parent_path() / "shared" / "real.json", d / "config.json");
-     }, ExposedPath::Kind::folder, "shared", Exposure::writable_by_others},
+     }, UntrustedPath::Kind::folder, "shared", Trust::writable_by_others},
     {"link_to_roots_device", [](const fs::path& d) {
        private_file(d);
        fs::remove(d / "config.json");
        fs::create_symlink("/dev/zero", d / "config.json");
-     }, std::nullopt, "", Exposure::none},
+     }, std::nullopt, "", Trust::trusted},
 };
 
 void PrintTo(const FoundCase& c, std::ostream* out) { *out << c.name; }
 
-class FindExposure : public Files, public testing::WithParamInterface<FoundCase> {};
+class FindUntrusted : public Files, public testing::WithParamInterface<FoundCase> {};
 
-TEST_P(FindExposure, JudgesFolderLinkTargetAndFile) {
+TEST_P(FindUntrusted, JudgesFolderLinkTargetAndFile) {
   const FoundCase& c = GetParam();
   const fs::path root = fs::canonical(temp_.path());
   c.make(root / "velto");
-  std::optional<ExposedPath> found = find_exposure(root / "velto" / "config.json");
+  std::optional<UntrustedPath> found = find_untrusted(root / "velto" / "config.json");
   ASSERT_EQ(found.has_value(), c.kind.has_value());
   if (!found) return;
   EXPECT_EQ(found->kind, *c.kind);
-  EXPECT_EQ(found->path, root / c.exposed);
-  EXPECT_EQ(found->exposure, c.exposure);
+  EXPECT_EQ(found->path, root / c.untrusted);
+  EXPECT_EQ(found->trust, c.trust);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindExposure, testing::ValuesIn(found_cases),
+INSTANTIATE_TEST_SUITE_P(Cases, FindUntrusted, testing::ValuesIn(found_cases),
                          [](const testing::TestParamInfo<FoundCase>& info) { return info.param.name; });
 
 // ---- the way to the file: every folder from "/" down, judged as opened
 
-enum class Reached { place, exposed_folder, error };
+enum class Reached { place, untrusted_folder, error };
 
 struct WayCase {
   const char* name;
   void (*make)(const fs::path& root);  // the file is root/a/velto/config.json
   MissingFolders missing;
   Reached reached;
-  const char* at;  // relative to root: the place's folder, or the exposed folder
+  const char* at;  // relative to root: the place's folder, or the untrusted folder
   int error = 0;
 };
 
@@ -346,13 +346,13 @@ const WayCase way_cases[] = {
     {"folder_above_writable_by_all", [](const fs::path& r) {
        private_file(r / "a" / "velto");
        fs::permissions(r / "a", fs::perms(0777));
-     }, MissingFolders::stay_missing, Reached::exposed_folder, "a"},
+     }, MissingFolders::stay_missing, Reached::untrusted_folder, "a"},
     {"folder_above_group_writable", [](const fs::path& r) {
        private_file(r / "a" / "velto");
        fs::permissions(r / "a", fs::perms(0775));
-     }, MissingFolders::stay_missing, Reached::exposed_folder, "a"},
+     }, MissingFolders::stay_missing, Reached::untrusted_folder, "a"},
     {"nothing_made_below_a_writable_folder", [](const fs::path& r) { folder_with_mode(r / "a", 0777); },
-     MissingFolders::are_created, Reached::exposed_folder, "a"},
+     MissingFolders::are_created, Reached::untrusted_folder, "a"},
     {"sticky_folder_above_with_own_entry", [](const fs::path& r) {
        private_file(r / "a" / "velto");
        fs::permissions(r / "a", fs::perms(01777));
@@ -362,7 +362,7 @@ const WayCase way_cases[] = {
     {"own_folder_sticky_is_no_exception", [](const fs::path& r) {
        private_file(r / "a" / "velto");
        fs::permissions(r / "a" / "velto", fs::perms(01777));
-     }, MissingFolders::stay_missing, Reached::exposed_folder, "a/velto"},
+     }, MissingFolders::stay_missing, Reached::untrusted_folder, "a/velto"},
     {"link_on_the_way_to_a_private_folder", [](const fs::path& r) {
        private_file(r / "real" / "velto");
        fs::create_directory_symlink(r / "real", r / "a");
@@ -371,7 +371,7 @@ const WayCase way_cases[] = {
        private_file(r / "shared" / "velto");
        fs::permissions(r / "shared", fs::perms(0777));
        fs::create_directory_symlink(r / "shared", r / "a");
-     }, MissingFolders::stay_missing, Reached::exposed_folder, "shared"},
+     }, MissingFolders::stay_missing, Reached::untrusted_folder, "shared"},
     {"relative_link_up_and_over", [](const fs::path& r) {
        private_file(r / "b" / "velto");
        fs::create_directories(r / "a");
@@ -402,12 +402,12 @@ TEST_P(PlaceWay, JudgesEveryFolderAsOpened) {
       EXPECT_EQ(mode_of(root / c.at) & 0777, 0700u);
       break;
     }
-    case Reached::exposed_folder: {
-      auto* exposed = std::get_if<ExposedPath>(&opening);
-      ASSERT_NE(exposed, nullptr);
-      EXPECT_EQ(exposed->kind, ExposedPath::Kind::folder);
-      EXPECT_EQ(exposed->path, root / c.at);
-      EXPECT_EQ(exposed->exposure, Exposure::writable_by_others);
+    case Reached::untrusted_folder: {
+      auto* untrusted = std::get_if<UntrustedPath>(&opening);
+      ASSERT_NE(untrusted, nullptr);
+      EXPECT_EQ(untrusted->kind, UntrustedPath::Kind::folder);
+      EXPECT_EQ(untrusted->path, root / c.at);
+      EXPECT_EQ(untrusted->trust, Trust::writable_by_others);
       if (c.missing == MissingFolders::are_created) EXPECT_FALSE(fs::exists(root / "a" / "velto"));
       break;
     }
@@ -435,34 +435,34 @@ TEST_F(Files, PlaceWayOfAnotherUsersEntries) {
   fs::permissions(root / "a", fs::perms(01777));
   ASSERT_EQ(::chown((root / "a" / "velto").c_str(), 4242, 4242), 0);
   PlaceOpening opening = open_file_place(root / "a" / "velto" / "config.json", MissingFolders::stay_missing);
-  auto* exposed = std::get_if<ExposedPath>(&opening);
-  ASSERT_NE(exposed, nullptr);
-  EXPECT_EQ(exposed->path, root / "a");
+  auto* untrusted = std::get_if<UntrustedPath>(&opening);
+  ASSERT_NE(untrusted, nullptr);
+  EXPECT_EQ(untrusted->path, root / "a");
 
   fs::remove_all(root / "a");
   private_file(root / "real" / "velto");
   fs::create_directory_symlink(root / "real", root / "a");
   ASSERT_EQ(::lchown((root / "a").c_str(), 4242, 4242), 0);
   opening = open_file_place(root / "a" / "velto" / "config.json", MissingFolders::stay_missing);
-  exposed = std::get_if<ExposedPath>(&opening);
-  ASSERT_NE(exposed, nullptr);
-  EXPECT_EQ(exposed->path, root / "a");
-  EXPECT_EQ(exposed->exposure, Exposure::other_owner);
+  untrusted = std::get_if<UntrustedPath>(&opening);
+  ASSERT_NE(untrusted, nullptr);
+  EXPECT_EQ(untrusted->path, root / "a");
+  EXPECT_EQ(untrusted->trust, Trust::other_owner);
 }
 
-TEST_F(Files, FindExposureOfAnotherUsersFile) {
+TEST_F(Files, AnotherUsersFileIsUntrusted) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root, as the tests have in CI";
   const fs::path root = fs::canonical(temp_.path());
   private_file(root / "velto");
   ASSERT_EQ(::chown((root / "velto" / "config.json").c_str(), 4242, 4242), 0);
-  std::optional<ExposedPath> found = find_exposure(root / "velto" / "config.json");
+  std::optional<UntrustedPath> found = find_untrusted(root / "velto" / "config.json");
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->kind, ExposedPath::Kind::file);
-  EXPECT_EQ(found->exposure, Exposure::other_owner);
+  EXPECT_EQ(found->kind, UntrustedPath::Kind::file);
+  EXPECT_EQ(found->trust, Trust::other_owner);
   ASSERT_EQ(::chown((root / "velto").c_str(), 4242, 4242), 0);
-  found = find_exposure(root / "velto" / "config.json");
+  found = find_untrusted(root / "velto" / "config.json");
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(found->kind, ExposedPath::Kind::folder);
+  EXPECT_EQ(found->kind, UntrustedPath::Kind::folder);
 }
 
 TEST_F(Files, ReplaceThroughLinkToNoFileIsRefused) {
