@@ -56,5 +56,5 @@ endfunction()
 # older one lacks.
 set(VELTO_SYSTEM_FLOOR_SOURCES "")
 if(VELTO_SYSROOT)
-  set(VELTO_SYSTEM_FLOOR_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/older_c_library.cpp)
+  set(VELTO_SYSTEM_FLOOR_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/src/newer_c_library_symbols.cpp)
 endif()

@@ -1,7 +1,6 @@
-// Linked only into the release build, which is made against an older C
-// library (cmake/system_floor.cmake) than the one the statically linked
-// C++ library was built for. These are the two things of the newer one
-// that the C++ library's objects name.
+// The two symbols of a newer C library that the statically linked C++
+// library names, defined here for the older C library the release build is
+// made against (cmake/system_floor.cmake); linked into that build only.
 #include <sys/random.h>
 
 #include <cerrno>
