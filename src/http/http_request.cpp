@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
-#include "http/http_checks.h"
 #include "http/redirect.h"
+#include "http/sendable_request.h"
 #include "http/url.h"
 
 namespace velto::http {

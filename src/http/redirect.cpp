@@ -1,6 +1,6 @@
 #include "http/redirect.h"
 
-#include "http/http_checks.h"
+#include "text/lower_case.h"
 
 namespace velto::http {
 
@@ -52,7 +52,7 @@ std::string redirected_method(long status, const std::string& method) {
 
 bool header_goes_along(const HttpHeader& header, bool to_first_origin, bool with_body) {
   auto is = [&header](std::string_view name) {
-    return header.name.size() == name.size() && starts_with_ignoring_case(header.name, name);
+    return header.name.size() == name.size() && text::starts_with_ignoring_case(header.name, name);
   };
   if (!to_first_origin && is("authorization")) return false;
   return with_body || !is("content-type");
@@ -62,7 +62,8 @@ std::variant<Url, RedirectRefusal> redirect_target(const Url& first, const Url& 
                                                    std::string_view next) {
   std::variant<Url, UrlRefusal> read = read_url(next);
   if (const auto* refusal = std::get_if<UrlRefusal>(&read)) {
-    if (!has_scheme(next) || starts_with_ignoring_case(next, "http://") || starts_with_ignoring_case(next, "https://")) {
+    if (!has_scheme(next) || text::starts_with_ignoring_case(next, "http://") ||
+        text::starts_with_ignoring_case(next, "https://")) {
       return RedirectRefusal{HttpFailureKind::no_response, "a redirect to an address that is refused: " + *refusal, {}};
     }
     return RedirectRefusal{HttpFailureKind::no_response, "a redirect to a refused scheme", {}};

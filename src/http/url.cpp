@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "http/http_checks.h"
 #include "text/lower_case.h"
 
 namespace velto::http {
@@ -155,9 +154,9 @@ std::optional<UrlRefusal> read_authority(std::string_view authority, Url& url) {
 
 std::variant<Url, UrlRefusal> read_url(std::string_view text) {
   Url url;
-  if (starts_with_ignoring_case(text, "https://")) {
+  if (text::starts_with_ignoring_case(text, "https://")) {
     url.scheme = "https";
-  } else if (starts_with_ignoring_case(text, "http://")) {
+  } else if (text::starts_with_ignoring_case(text, "http://")) {
     url.scheme = "http";
   } else if (text.find("://") == std::string_view::npos) {
     return UrlRefusal("URL using bad/illegal format or missing URL");

@@ -1,6 +1,4 @@
-#include "http/http_checks.h"
-
-#include "text/lower_case.h"
+#include "http/sendable_request.h"
 
 namespace velto::http {
 
@@ -28,14 +26,6 @@ bool is_sendable(const HttpHeader& header) {
 }
 
 }  // namespace
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (text::ascii_lower(text[i]) != text::ascii_lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 bool is_sendable(const HttpRequest& request) {
   if (!is_method(request.method)) return false;
