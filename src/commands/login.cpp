@@ -6,7 +6,7 @@
 
 #include "api/api_request.h"
 #include "api/json.h"
-#include "commands/token_form.h"
+#include "commands/token_prefix.h"
 #include "commands/whoami.h"
 #include "config/config.h"
 #include "config/connection_settings.h"

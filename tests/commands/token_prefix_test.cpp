@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/token_form.h"
+#include "commands/token_prefix.h"
 
 namespace velto::commands {
 namespace {
