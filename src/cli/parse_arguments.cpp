@@ -25,17 +25,18 @@ namespace velto::cli {
 
 namespace {
 
-struct Stop {
+// An ending before its text is rendered for its stream.
+struct StyledEnding {
   StyledText text;
   platform::Stream stream = platform::Stream::standard_error;
   int status = 2;
 };
 
-using Step = std::optional<Stop>;  // nullopt: read on
+using Step = std::optional<StyledEnding>;  // nullopt: read on
 
-Stop stop_with(const UsageError& error) { return {usage_error_report(error)}; }
+StyledEnding ending_for(const UsageError& error) { return {usage_error_report(error)}; }
 
-Stop show_help(const CommandSpec& command, std::string_view usage_name) {
+StyledEnding show_help(const CommandSpec& command, std::string_view usage_name) {
   return {help_page(command, usage_name), platform::Stream::standard_output, 0};
 }
 
@@ -96,7 +97,7 @@ Step take_value(Reader& reader, const ArgumentSpec& argument, std::string_view t
   GivenArgument given{&argument, {std::string(text)}, std::nullopt};
   if (argument.value_type == ValueType::unsigned32) {
     UnsignedValue read = read_unsigned32(text);
-    if (!read.value) return stop_with(invalid_value(argument, text, read.reason));
+    if (!read.value) return ending_for(invalid_value(argument, text, read.reason));
     given.number = read.value;
   }
   reader.given.push_back(std::move(given));
@@ -106,17 +107,17 @@ Step take_value(Reader& reader, const ArgumentSpec& argument, std::string_view t
 // A named argument of the current command, with the value attached to its word.
 Step read_named(Reader& reader, const ArgumentSpec& argument,
                 std::optional<std::string_view> attached) {
-  if (reader.awaiting_value) return stop_with(missing_value(*reader.awaiting_value));
+  if (reader.awaiting_value) return ending_for(missing_value(*reader.awaiting_value));
   const bool takes_value = argument.kind == ArgumentKind::option;
   if (attached && !takes_value) {
-    return stop_with(unexpected_value(argument, *attached, current_usage(reader)));
+    return ending_for(unexpected_value(argument, *attached, current_usage(reader)));
   }
   if (argument.kind == ArgumentKind::help) return show_help(*reader.command, reader.usage_name);
   if (argument.kind == ArgumentKind::version) {
-    return Stop{version_line(), platform::Stream::standard_output, 0};
+    return StyledEnding{version_line(), platform::Stream::standard_output, 0};
   }
   if (find_given(reader, argument)) {
-    return stop_with(repeated_argument(argument, current_usage(reader)));
+    return ending_for(repeated_argument(argument, current_usage(reader)));
   }
   if (!takes_value) {
     reader.given.push_back({&argument, {}, std::nullopt});
@@ -147,7 +148,7 @@ std::optional<std::pair<std::string_view, std::string>> subcommand_with_similar_
   return best;
 }
 
-Stop unknown_long(const Reader& reader, std::string_view name, std::span<const std::string> later) {
+StyledEnding unknown_long(const Reader& reader, std::string_view name, std::span<const std::string> later) {
   const std::string word = "--" + std::string(name);
   std::vector<StyledText> tips;
   std::vector<std::string> similar = similar_names(name, long_names(*reader.command));
@@ -158,7 +159,7 @@ Stop unknown_long(const Reader& reader, std::string_view name, std::span<const s
   } else if (!positionals_of(*reader.command).empty()) {
     tips.push_back(dash_value_tip(word));
   }
-  return stop_with(unexpected_argument(word, std::move(tips), current_usage(reader)));
+  return ending_for(unexpected_argument(word, std::move(tips), current_usage(reader)));
 }
 
 Step read_long(Reader& reader, std::string_view word, std::span<const std::string> later) {
@@ -184,7 +185,7 @@ Step read_short_group(Reader& reader, std::string_view word) {
       flag += character;
       std::vector<StyledText> tips;
       if (!positionals_of(*reader.command).empty()) tips.push_back(dash_value_tip(flag));
-      return stop_with(unexpected_argument(flag, std::move(tips), current_usage(reader)));
+      return ending_for(unexpected_argument(flag, std::move(tips), current_usage(reader)));
     }
     if (argument->kind == ArgumentKind::option) {
       // The rest of the word is the value; one leading "=" is dropped.
@@ -192,23 +193,23 @@ Step read_short_group(Reader& reader, std::string_view word) {
       if (!rest.empty()) attached = rest.front() == '=' ? rest.substr(1) : rest;
       return read_named(reader, *argument, attached);
     }
-    if (Step stop = read_named(reader, *argument, std::nullopt)) return stop;
+    if (Step ending = read_named(reader, *argument, std::nullopt)) return ending;
   }
   return std::nullopt;
 }
 
 Step read_positional(Reader& reader, std::string_view word) {
-  if (reader.awaiting_value) return stop_with(missing_value(*reader.awaiting_value));
+  if (reader.awaiting_value) return ending_for(missing_value(*reader.awaiting_value));
   const CommandSpec& command = *reader.command;
   if (!command.subcommands.empty()) {
     if (reader.after_double_dash && find_subcommand(command, word)) {
-      return stop_with(subcommand_after_double_dash(word, current_usage(reader)));
+      return ending_for(subcommand_after_double_dash(word, current_usage(reader)));
     }
-    return stop_with(unrecognized_subcommand(word, command, current_usage(reader)));
+    return ending_for(unrecognized_subcommand(word, command, current_usage(reader)));
   }
   const std::vector<const ArgumentSpec*> slots = positionals_of(command);
   if (reader.positional_index >= slots.size()) {
-    return stop_with(unexpected_argument(word, {}, current_usage(reader)));
+    return ending_for(unexpected_argument(word, {}, current_usage(reader)));
   }
   const ArgumentSpec& slot = *slots[reader.positional_index];
   if (GivenArgument* given = find_given(reader, slot)) {
@@ -221,14 +222,14 @@ Step read_positional(Reader& reader, std::string_view word) {
 }
 
 // `help` followed by command names: the page of the command they name.
-Stop read_help_command(const Reader& reader, std::span<const std::string> names) {
+StyledEnding read_help_command(const Reader& reader, std::span<const std::string> names) {
   const CommandSpec* target = reader.command;
   std::string usage_name = reader.usage_name;
   for (const std::string& name : names) {
-    if (!text::is_valid_utf8(name)) return stop_with(invalid_utf8(usage_line(*target, usage_name)));
+    if (!text::is_valid_utf8(name)) return ending_for(invalid_utf8(usage_line(*target, usage_name)));
     const CommandSpec* subcommand = find_subcommand(*target, name);
     if (subcommand == nullptr) {
-      return stop_with(unrecognized_subcommand(name, *target, usage_line(*target, usage_name)));
+      return ending_for(unrecognized_subcommand(name, *target, usage_line(*target, usage_name)));
     }
     target = subcommand;
     usage_name += ' ';
@@ -238,10 +239,10 @@ Stop read_help_command(const Reader& reader, std::span<const std::string> names)
 }
 
 Step finish(Reader& reader) {
-  if (reader.awaiting_value) return stop_with(missing_value(*reader.awaiting_value));
+  if (reader.awaiting_value) return ending_for(missing_value(*reader.awaiting_value));
   const CommandSpec& command = *reader.command;
   if (!command.subcommands.empty()) {
-    Stop page = show_help(command, reader.usage_name);
+    StyledEnding page = show_help(command, reader.usage_name);
     page.stream = platform::Stream::standard_error;
     page.status = 2;
     return page;
@@ -255,24 +256,24 @@ Step finish(Reader& reader) {
   if (!missing.empty()) {
     std::vector<const ArgumentSpec*> shown;
     for (const GivenArgument& given : reader.given) shown.push_back(given.argument);
-    return stop_with(
+    return ending_for(
         missing_arguments(missing, reduced_usage_line(command, reader.usage_name, shown)));
   }
   for (const ArgumentSpec& argument : command.arguments) {
     if (argument.default_value.empty() || find_given(reader, argument)) continue;
-    if (Step stop = take_value(reader, argument, argument.default_value)) {
-      return stop;
+    if (Step ending = take_value(reader, argument, argument.default_value)) {
+      return ending;
     }
   }
   return std::nullopt;
 }
 
-std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std::string> words) {
+std::variant<ParsedCommand, StyledEnding> read_words(Reader& reader, std::span<const std::string> words) {
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string& word = words[index];
     const std::span<const std::string> later = words.subspan(index + 1);
-    if (!text::is_valid_utf8(word)) return stop_with(invalid_utf8(current_usage(reader)));
-    Step stop;
+    if (!text::is_valid_utf8(word)) return ending_for(invalid_utf8(current_usage(reader)));
+    Step ending;
     if (!reader.after_double_dash) {
       if (const CommandSpec* subcommand = find_subcommand(*reader.command, word)) {
         if (subcommand->is_help) return read_help_command(reader, later);
@@ -284,21 +285,21 @@ std::variant<ParsedCommand, Stop> read_words(Reader& reader, std::span<const std
         continue;
       }
       if (word.starts_with("--")) {
-        stop = read_long(reader, word, later);
+        ending = read_long(reader, word, later);
       } else if (word.size() > 1 && word.front() == '-') {
-        stop = read_short_group(reader, word);
+        ending = read_short_group(reader, word);
       } else if (const ArgumentSpec* option = reader.awaiting_value) {
         reader.awaiting_value = nullptr;
-        stop = take_value(reader, *option, word);
+        ending = take_value(reader, *option, word);
       } else {
-        stop = read_positional(reader, word);
+        ending = read_positional(reader, word);
       }
     } else {
-      stop = read_positional(reader, word);
+      ending = read_positional(reader, word);
     }
-    if (stop) return *stop;
+    if (ending) return *ending;
   }
-  if (Step stop = finish(reader)) return *stop;
+  if (Step ending = finish(reader)) return *ending;
   return ParsedCommand{reader.command, std::move(reader.given)};
 }
 
@@ -309,13 +310,13 @@ ParseOutcome parse_arguments(const CommandSpec& tree, const std::vector<std::str
   std::span<const std::string> words(arguments);
   if (!words.empty()) words = words.subspan(1);
   Reader reader{&tree, usage_name_from(arguments)};
-  std::variant<ParsedCommand, Stop> result = read_words(reader, words);
+  std::variant<ParsedCommand, StyledEnding> result = read_words(reader, words);
   if (ParsedCommand* parsed = std::get_if<ParsedCommand>(&result)) return std::move(*parsed);
-  const Stop& stop = std::get<Stop>(result);
-  const bool to_output = stop.stream == platform::Stream::standard_output;
+  const StyledEnding& ending = std::get<StyledEnding>(result);
+  const bool to_output = ending.stream == platform::Stream::standard_output;
   const Colour colour = to_output ? colours.standard_output : colours.standard_error;
   const text::TextForm form = to_output ? typed.standard_output : typed.standard_error;
-  return Ending{render(stop.text, colour, form), stop.stream, stop.status};
+  return Ending{render(ending.text, colour, form), ending.stream, ending.status};
 }
 
 }  // namespace velto::cli
