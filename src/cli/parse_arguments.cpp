@@ -306,7 +306,7 @@ std::variant<ParsedCommand, StyledEnding> read_words(Reader& reader, std::span<c
 }  // namespace
 
 ParseOutcome parse_arguments(const CommandSpec& tree, const std::vector<std::string>& arguments,
-                             ColourChoice colours, TypedForms typed) {
+                             ColourChoice colours, text::StreamForms typed) {
   std::span<const std::string> words(arguments);
   if (!words.empty()) words = words.subspan(1);
   Reader reader{&tree, usage_name_from(arguments)};

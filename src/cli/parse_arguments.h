@@ -26,16 +26,11 @@ struct ColourChoice {
   Colour standard_error = Colour::off;
 };
 
-// How the words the user typed appear in an ending on each stream.
-struct TypedForms {
-  text::TextForm standard_output = text::TextForm::as_sent;
-  text::TextForm standard_error = text::TextForm::as_sent;
-};
-
 // Reads the argument list (the first element is the invocation path) against
 // `tree` without touching anything outside; parse_command_line writes the
-// ending and exits.
+// ending and exits. `typed` is how the words the user typed appear in an
+// ending on each stream.
 ParseOutcome parse_arguments(const CommandSpec& tree, const std::vector<std::string>& arguments,
-                             ColourChoice colours = {}, TypedForms typed = {});
+                             ColourChoice colours = {}, text::StreamForms typed = {});
 
 }  // namespace velto::cli

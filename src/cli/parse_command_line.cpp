@@ -12,9 +12,7 @@ cli::ParsedCommand parse_command_line(const cli::CommandSpec& tree,
   using platform::Stream;
   const cli::ColourChoice colours{cli::colour_for(Stream::standard_output),
                                   cli::colour_for(Stream::standard_error)};
-  const cli::TypedForms typed{platform::text_form(Stream::standard_output),
-                              platform::text_form(Stream::standard_error)};
-  cli::ParseOutcome outcome = cli::parse_arguments(tree, arguments, colours, typed);
+  cli::ParseOutcome outcome = cli::parse_arguments(tree, arguments, colours, platform::stream_forms());
   if (auto* parsed = std::get_if<cli::ParsedCommand>(&outcome)) return std::move(*parsed);
   const cli::Ending& ending = std::get<cli::Ending>(outcome);
   if (ending.stream == Stream::standard_output) {

@@ -25,8 +25,7 @@ void deploy(const cli::ParsedCommand& command) {
   std::string address = project_address(project);
   std::string record_path = project_path(id, "deployment");
   std::string last_shown;
-  const PollForms forms{platform::text_form(platform::Stream::standard_output),
-                        platform::text_form(platform::Stream::standard_error)};
+  const text::StreamForms forms = platform::stream_forms();
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {
     platform::sleep_for(poll_interval);

@@ -21,16 +21,11 @@ struct DeploymentPoll {
   WaitOutcome outcome = WaitOutcome::waiting;
 };
 
-// How the service's texts appear in each of the two.
-struct PollForms {
-  text::TextForm out = text::TextForm::as_sent;
-  text::TextForm err = text::TextForm::as_sent;
-};
-
 // Folds one deployment record into the wait. `last_shown` is the status shown
 // last (empty before the first poll), as sent, and is updated; `address` is
-// the project's public address, shown once the deployment succeeded.
+// the project's public address, shown once the deployment succeeded; `forms`
+// is how the service's texts appear on each stream.
 DeploymentPoll observe_deployment(const DeploymentRecord& record, std::string& last_shown,
-                                  std::string_view address, PollForms forms = {});
+                                  std::string_view address, text::StreamForms forms = {});
 
 }  // namespace velto::commands

@@ -13,6 +13,10 @@ text::TextForm text_form(Stream stream) {
   return *form;
 }
 
+text::StreamForms stream_forms() {
+  return {text_form(Stream::standard_output), text_form(Stream::standard_error)};
+}
+
 std::string shown(std::string_view text, Stream stream) { return text::shown(text, text_form(stream)); }
 
 }  // namespace velto::platform

@@ -10,6 +10,7 @@ namespace velto::platform {
 
 // The form for `stream` in this run, asked of the system once per stream.
 text::TextForm text_form(Stream stream);
+text::StreamForms stream_forms();
 
 // `text` as it is to be written to `stream`.
 std::string shown(std::string_view text, Stream stream);

@@ -30,6 +30,12 @@ std::string terminal_form(std::string_view text);
 // whose bytes scripts rely on; in its terminal form on a terminal.
 enum class TextForm { as_sent, escaped };
 
+// The form of each output stream, for what may write to either.
+struct StreamForms {
+  TextForm standard_output = TextForm::as_sent;
+  TextForm standard_error = TextForm::as_sent;
+};
+
 void append_shown(std::string& out, std::string_view text, TextForm form);
 std::string shown(std::string_view text, TextForm form);
 

@@ -101,7 +101,7 @@ TEST(ColouredEnding, FollowsTheChoiceOfItsStream) {
 // Words the user typed appear in the form of their stream; the styles stay.
 TEST(ColouredEnding, ShowsTypedWordsInTheFormOfTheirStream) {
   const ColourChoice both{Colour::on, Colour::on};
-  const TypedForms escaped_errors{text::TextForm::as_sent, text::TextForm::escaped};
+  const text::StreamForms escaped_errors{text::TextForm::as_sent, text::TextForm::escaped};
   auto text = [&](std::vector<std::string> words) {
     words.insert(words.begin(), "velto");
     return std::get<Ending>(parse_arguments(commands::command_tree(), words, both, escaped_errors)).text;
@@ -115,7 +115,7 @@ TEST(ColouredEnding, ShowsTypedWordsInTheFormOfTheirStream) {
   const std::string value = text({"logs", "app", "--lines=\r9"});
   EXPECT_NE(value.find("'" + Y + "\\r9" + R + "'"), std::string::npos) << value;
   // Standard output keeps the words as typed.
-  const TypedForms escaped_output{text::TextForm::escaped, text::TextForm::as_sent};
+  const text::StreamForms escaped_output{text::TextForm::escaped, text::TextForm::as_sent};
   const auto ending = std::get<Ending>(parse_arguments(commands::command_tree(), {"velto", "\x1b]0;x"}, both,
                                                        escaped_output));
   EXPECT_NE(ending.text.find("\x1b]0;x"), std::string::npos);

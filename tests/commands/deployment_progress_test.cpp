@@ -166,7 +166,7 @@ TEST(DeployWait, DoneLineShowsTheGivenAddress) {
 // Statuses are compared as sent; each stream shows them in its own form.
 TEST(DeployWait, ShowsTextInTheFormOfEachStream) {
   std::string last_shown;
-  const PollForms forms{text::TextForm::escaped, text::TextForm::as_sent};
+  const text::StreamForms forms{text::TextForm::escaped, text::TextForm::as_sent};
   auto poll = [&](const char* record) {
     return observe_deployment(record_of(record), last_shown, "https://s\x1b.veltohub.app", forms);
   };
