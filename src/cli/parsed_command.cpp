@@ -13,7 +13,8 @@ namespace {
 const GivenArgument* given_of_listed(const ParsedCommand& parsed, const ArgumentSpec& argument) {
   const auto in_row = [&argument](const ArgumentSpec& listed) { return listed.id == argument.id; };
   if (std::ranges::none_of(parsed.command->arguments, in_row)) {
-    // A fault of the program, not of the line: said, then ended at once.
+    // A fault in velto itself, not in what was typed: named, then aborted
+    // rather than ended as an ordinary failure.
     platform::write_stderr("velto: the command '" + std::string(parsed.command->name) + "' reads the argument '" +
                            std::string(argument.id) + "', which its row does not list\n");
     std::abort();

@@ -19,7 +19,7 @@ namespace velto::commands {
 
 namespace {
 
-// The window of 1,000 lines is read as it arrives, without a tree of it.
+// Read as it arrives, keeping only the window's lines: no tree of the whole answer is made.
 LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path, std::uint32_t window) {
   LogResponseReader reader(window);
   if (!api_request_read(settings, "GET", path, reader, platform::StreamedBody::held)) return {};
