@@ -5,7 +5,7 @@
 #include "commands/command_tree.h"
 #include "platform/arguments.h"
 #include "platform/out_of_memory.h"
-#include "platform/output.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
   velto::platform::prepare_process();

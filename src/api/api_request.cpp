@@ -99,7 +99,7 @@ void trace_proxy_variables() {
 // where failures become messages.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                   std::optional<std::string> body, std::function<void(std::string_view)> sink,
-                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<bool()>& finish, platform::BodyLimit limit,
                   const std::function<void()>& undo_refusal) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
@@ -111,7 +111,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
     request.headers.push_back({"Content-Type", "application/json"});
     request.body = std::move(body);
   }
-  request.streamed_body = kept;
+  request.body_limit = limit;
 
   ErrorBodyReader error_body;
   std::function<void(std::string_view)> error_sink = [&error_body](std::string_view piece) { error_body.feed(piece); };
@@ -178,7 +178,7 @@ Json api_request(const ConnectionSettings& settings, std::string_view method, st
   JsonTreeBuilder tree;
   std::optional<std::string> text;
   if (body) text = request_text(*body);
-  if (!api_request_read(settings, method, path, tree, platform::StreamedBody::held, std::move(text))) return Json();
+  if (!api_request_read(settings, method, path, tree, platform::BodyLimit::max_held, std::move(text))) return Json();
   return tree.take();
 }
 

@@ -38,32 +38,34 @@ std::string request_text(const Json& body);
 // strict push parser to `events` (a declared reader, which keeps only what
 // its command uses), never held whole nor built into a tree. True when it
 // was exactly one valid document; otherwise it reads as JSON null, and
-// whatever `events` built from it must be dropped. `kept` says whether
-// `events` may keep about all of the body, which then is limited as a held
-// one is. For a check of a token that the caller has just put in place,
-// `undo_refusal` runs when the service refuses it (status 401), before the
-// run ends with the refusal's message.
+// whatever `events` built from it must be dropped. A reader that keeps
+// about all it is given (the rows of the project list) asks for
+// platform::BodyLimit::max_held: the body may then be no longer than a held
+// one. A reader that keeps little takes a body of any length. For a check
+// of a token that the caller has just put in place, `undo_refusal` runs
+// when the service refuses it (status 401), before the run ends with the
+// refusal's message.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::StreamedBody kept, std::optional<std::string> body = std::nullopt,
+                      Reader& reader, platform::BodyLimit limit, std::optional<std::string> body = std::nullopt,
                       const std::function<void()>& undo_refusal = {});
 
 // The exchange under api_request_read: `body` is the request's JSON text, `feed` is handed the answer's pieces
 // and `finish` says whether they were one valid document.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                   std::optional<std::string> body, std::function<void(std::string_view)> feed,
-                  const std::function<bool()>& finish, platform::StreamedBody kept,
+                  const std::function<bool()>& finish, platform::BodyLimit limit,
                   const std::function<void()>& undo_refusal);
 
 // The parser is made for the reader, so its events cost no virtual call.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::StreamedBody kept, std::optional<std::string> body,
+                      Reader& reader, platform::BodyLimit limit, std::optional<std::string> body,
                       const std::function<void()>& undo_refusal) {
   text::JsonPushParser parser(reader);
   return api_exchange(
       settings, method, path, std::move(body), [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, kept, undo_refusal);
+      [&parser] { return parser.finish(); }, limit, undo_refusal);
 }
 
 // The record that `members` declares of an answer that is one object: each
@@ -73,7 +75,7 @@ Record api_request_record(const ConnectionSettings& settings, std::string_view m
                           std::optional<std::string> body = std::nullopt,
                           const std::function<void()>& undo_refusal = {}) {
   text::JsonObjectReader<Record, members> reader;
-  if (!api_request_read(settings, method, path, reader, platform::StreamedBody::held, std::move(body), undo_refusal)) {
+  if (!api_request_read(settings, method, path, reader, platform::BodyLimit::max_held, std::move(body), undo_refusal)) {
     return {};
   }
   return reader.record();

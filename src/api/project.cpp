@@ -36,7 +36,7 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   // the candidates are kept, never a tree of it.
   ProjectChoice choice(project);
   std::optional<ProjectCandidate> found;
-  if (api_request_read(settings, "GET", "/projects", choice, platform::StreamedBody::unlimited)) found = choice.take();
+  if (api_request_read(settings, "GET", "/projects", choice, platform::BodyLimit::none)) found = choice.take();
   if (!found) {
     platform::failure_exit("no project called '" + platform::shown(project, platform::Stream::standard_error) +
                  "'. Run: velto projects");

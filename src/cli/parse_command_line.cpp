@@ -3,6 +3,7 @@
 #include "cli/colour_choice.h"
 #include "cli/parse_arguments.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "platform/text_form.h"
 
 namespace velto {

@@ -9,6 +9,7 @@
 #include "commands/poll_interval.h"
 #include "config/connection_settings.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "platform/sleep.h"
 #include "platform/text_form.h"
 

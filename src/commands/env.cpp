@@ -55,7 +55,7 @@ void env_list(const cli::ParsedCommand& command) {
   EnvListText shown;
   shown.form = platform::text_form(platform::Stream::standard_output);
   EnvVarsReader reader(shown);
-  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::StreamedBody::held) ||
+  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
       !reader.has_list() || shown.entries == 0) {
     platform::write_stdout("No variables set.\n");
     return;

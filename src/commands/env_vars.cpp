@@ -101,7 +101,7 @@ std::optional<EnvChange> read_env_change(const ConnectionSettings& settings, std
                                          const EnvEdit& edit) {
   EnvChangeBody change(edit);
   EnvVarsReader reader(change);
-  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::StreamedBody::held) ||
+  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
       !reader.has_list()) {
     return std::nullopt;
   }

@@ -22,7 +22,7 @@ namespace {
 // Read as it arrives, keeping only the window's lines: no tree of the whole answer is made.
 LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path, std::uint32_t window) {
   LogResponseReader reader(window);
-  if (!api_request_read(settings, "GET", path, reader, platform::StreamedBody::held)) return {};
+  if (!api_request_read(settings, "GET", path, reader, platform::BodyLimit::max_held)) return {};
   return reader.take();
 }
 

@@ -22,7 +22,7 @@ void projects(const cli::ParsedCommand&) {
   // rows are held until the end, so the list is limited as a held answer
   // is: a longer one ends the run with the message for a larger answer.
   ProjectListReader reader;
-  if (!api_request_read(settings, "GET", "/projects", reader, platform::StreamedBody::held)) {
+  if (!api_request_read(settings, "GET", "/projects", reader, platform::BodyLimit::max_held)) {
     platform::write_stdout(no_projects_text);
     return;
   }

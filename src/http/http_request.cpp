@@ -56,7 +56,7 @@ platform::HttpHopRequest hop_request(const HttpRequest& request, const Hop& hop,
   sent.connect_timeout_seconds = request.connect_timeout_seconds;
   sent.trusted_roots_pem = request.trusted_roots_pem;
   sent.body_sink = request.body_sink;
-  sent.streamed_body = request.streamed_body;
+  sent.body_limit = request.body_limit;
   sent.error_body_sink = request.error_body_sink;
   return sent;
 }

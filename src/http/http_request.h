@@ -13,7 +13,7 @@ namespace velto::http {
 
 using platform::HttpHeader;
 using platform::max_held_body_bytes;
-using platform::StreamedBody;
+using platform::BodyLimit;
 
 struct HttpRequest {
   std::string method;  // GET, POST, PUT
@@ -28,7 +28,7 @@ struct HttpRequest {
   // When set, the body of a successful response (status below 400) goes
   // here piece by piece as it arrives, and HttpResponse::body stays empty.
   std::function<void(std::string_view piece)> body_sink;
-  StreamedBody streamed_body = StreamedBody::unlimited;
+  BodyLimit body_limit = BodyLimit::none;
   // Likewise for an error response's body, limited as a held one is;
   // without it, the body is collected whole.
   std::function<void(std::string_view piece)> error_body_sink;

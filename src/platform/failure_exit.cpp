@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/output.h"
+#include "platform/process.h"
 
 namespace velto::platform {
 

@@ -16,13 +16,12 @@ namespace velto::platform {
 // (http/http_request.h); a backend never follows a redirect itself.
 
 // The most of a body that is held whole: a larger one is not read to its end.
-// A body handed to HttpHopRequest::body_sink has no such limit unless the
-// request says that its caller holds it (StreamedBody::held).
 inline constexpr std::size_t max_held_body_bytes = std::size_t{64} << 20;
 
-enum class StreamedBody {
-  unlimited,  // the caller keeps little of it, however long it is
-  held,       // the caller keeps about all of it: limited like a held body
+// How long a body handed to HttpHopRequest::body_sink may be.
+enum class BodyLimit {
+  none,      // any length: its reader keeps little of it
+  max_held,  // no longer than max_held_body_bytes: its reader keeps about all of it
 };
 
 struct HttpHeader {
@@ -64,7 +63,7 @@ struct HttpHopRequest {
   // When set, the body of a successful answer (status below 400) goes here
   // piece by piece as it arrives, and HttpHopAnswer::body stays empty.
   std::function<void(std::string_view piece)> body_sink;
-  StreamedBody streamed_body = StreamedBody::unlimited;
+  BodyLimit body_limit = BodyLimit::none;
   // Likewise for an error answer's body (status 400 and up), which is
   // limited as a held one is; without it, the body is collected whole.
   std::function<void(std::string_view piece)> error_body_sink;

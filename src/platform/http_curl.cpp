@@ -41,7 +41,7 @@ struct Transfer {
   bool body_too_large = false;
   ResponseHead head;
   const std::function<void(std::string_view)>* sink = nullptr;
-  bool sink_is_held = false;
+  bool sink_is_limited = false;
   const std::function<void(std::string_view)>* error_sink = nullptr;
   std::size_t streamed = 0;  // bytes handed to a sink
 };
@@ -51,7 +51,7 @@ size_t collect_body(char* data, size_t size, size_t count, void* user) {
   size_t bytes = size * count;
   const bool is_error = transfer->head.status >= 400;
   const auto* sink = is_error ? transfer->error_sink : transfer->sink;
-  const bool limited = is_error || transfer->sink_is_held;
+  const bool limited = is_error || transfer->sink_is_limited;
   const std::size_t held = sink != nullptr ? (limited ? transfer->streamed : 0) : transfer->body.size();
   if (held + bytes > max_held_body_bytes) {
     transfer->body_too_large = true;
@@ -322,7 +322,7 @@ HttpHopOutcome send_http_hop(const HttpHopRequest& request) {
 
   Transfer transfer;
   if (request.body_sink) transfer.sink = &request.body_sink;
-  transfer.sink_is_held = request.streamed_body == StreamedBody::held;
+  transfer.sink_is_limited = request.body_limit == BodyLimit::max_held;
   if (request.error_body_sink) transfer.error_sink = &request.error_body_sink;
 
   const std::string url = url_of(request.address);

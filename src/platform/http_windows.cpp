@@ -199,7 +199,7 @@ std::optional<ULONGLONG> declared_length(HINTERNET request) {
 void read_body(HINTERNET request, const HttpHopRequest& http, Exchange& exchange, const Deadline& deadline) {
   const bool is_error = exchange.status >= 400;
   const auto& sink = is_error ? http.error_body_sink : http.body_sink;
-  const bool limited = is_error || http.streamed_body == StreamedBody::held;
+  const bool limited = is_error || http.body_limit == BodyLimit::max_held;
   // WinHTTP may end a body whose connection closed early as if it were
   // whole: the declared length tells.
   const std::optional<ULONGLONG> declared = declared_length(request);

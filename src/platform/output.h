@@ -24,12 +24,4 @@ bool is_terminal(Stream stream);
 // in the text acts on the screen instead of being shown.
 bool is_interactive(Stream stream);
 
-// Puts the process into the state the program relies on (a closed output pipe
-// ends the run; no core file, which could hold the token); called first
-// thing in main.
-void prepare_process();
-
-// Flushes standard output and ends the process.
-[[noreturn]] void exit_process(int status);
-
 }  // namespace velto::platform

@@ -14,6 +14,7 @@
 
 #include "platform/out_of_memory.h"
 #include "platform/output.h"
+#include "platform/process.h"
 
 namespace velto::platform {
 

@@ -6,6 +6,7 @@
 
 #include "platform/out_of_memory.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "platform/system_message_windows.h"
 #include "text/utf16.h"
 #include "text/utf8.h"

@@ -54,7 +54,7 @@ struct CountedEvents final : text::JsonEvents {
 };
 
 bool read_unlimited(const std::string& base_url, std::string_view path, text::JsonEvents& events) {
-  return api_request_read({base_url, "vlt_x"}, "GET", path, events, platform::StreamedBody::unlimited);
+  return api_request_read({base_url, "vlt_x"}, "GET", path, events, platform::BodyLimit::none);
 }
 
 TEST(ApiStreamed, HandsOverTheWholeBodyAndSendsTheToken) {

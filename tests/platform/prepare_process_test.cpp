@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/output.h"
+#include "platform/process.h"
 #include "support/run_in_child.h"
 
 namespace velto::platform {
