@@ -93,14 +93,12 @@ void trace_proxy_variables() {
 }  // namespace
 
 // Sends one request and ends the run on every failure, so that what comes
-// back is a response below 400, whose body went to `sink` as it arrived;
-// `finish` then tells whether it was exactly one JSON document, and so does
-// what this returns. Shared by all request routines: this is the one place
-// where failures become messages.
+// back is a response below 400, whose body went to `answer` as it arrived;
+// what this returns is whether it was exactly one JSON document. Shared by
+// all request routines: this is the one place where failures become
+// messages.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                  std::optional<std::string> body, std::function<void(std::string_view)> sink,
-                  const std::function<bool()>& finish, platform::BodyLimit limit,
-                  const std::function<void()>& undo_refusal) {
+                  std::optional<std::string> body, AnswerReader& answer, platform::BodyLimit limit) {
   if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
 
   http::HttpRequest request;
@@ -120,16 +118,16 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   if (tracing) trace_proxy_variables();
   ExchangeRecord record{method, request.url};
   if (tracing) {
-    request.body_sink = [&record, &sink](std::string_view piece) {
+    request.body_sink = [&record, &answer](std::string_view piece) {
       record.streamed_bytes += piece.size();
-      sink(piece);
+      answer.feed(piece);
     };
     request.error_body_sink = [&record, &error_sink](std::string_view piece) {
       record.streamed_bytes += piece.size();
       error_sink(piece);
     };
   } else {
-    request.body_sink = std::move(sink);
+    request.body_sink = [&answer](std::string_view piece) { answer.feed(piece); };
     request.error_body_sink = std::move(error_sink);
   }
   // An answer may take up to the time limit to come: what was already
@@ -140,7 +138,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   auto* response = std::get_if<http::HttpResponse>(&outcome);
   const bool answered = response != nullptr && response->status < 400 && response->body_complete &&
                         !response->body_too_large;
-  const bool is_json = answered && finish();
+  const bool is_json = answered && answer.finish();
   if (tracing) {
     record.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     record.not_json = answered && !is_json && record.streamed_bytes > 0;
@@ -153,10 +151,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
     platform::failure_exit(failure_message(*failure), tracing ? traced_cause(*failure) : std::string());
   }
 
-  if (response->status == 401) {
-    if (undo_refusal) undo_refusal();
-    platform::failure_exit("your token was not accepted. Run: velto login");
-  }
+  if (response->status == 401) throw TokenRefused{platform::failure("your token was not accepted. Run: velto login")};
   if (response->status >= 400) platform::failure_exit(error_body.message(*response));
   if (response->body_too_large) {
     platform::failure_exit("the answer from Veltohub is larger than " +

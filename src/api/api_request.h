@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "text/json_declared_reader.h"
 #include "text/json_push_parser.h"
 #include "config/connection_settings.h"
+#include "platform/failure_exit.h"
 #include "platform/http.h"
 
 namespace velto {
@@ -34,50 +34,55 @@ Json api_request(const ConnectionSettings& settings, std::string_view method,
 // invalid UTF-8, it is sent with replacement characters, not dropped.
 std::string request_text(const Json& body);
 
+// The failure of a request whose token the service refused (status 401),
+// thrown as the run's failure: a caller that has just put that token in
+// place catches it to undo its own write, then throws it on.
+struct TokenRefused : platform::Failure {};
+
+// Where the body of an answer goes: each piece as it arrives, then whether
+// the pieces were exactly one valid JSON document.
+class AnswerReader {
+ public:
+  virtual void feed(std::string_view piece) = 0;
+  virtual bool finish() = 0;
+
+ protected:
+  ~AnswerReader() = default;
+};
+
+// The exchange under api_request_read, which it shares with api_request:
+// `body` is the request's JSON text.
+bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+                  std::optional<std::string> body, AnswerReader& answer, platform::BodyLimit limit);
+
 // api_request for an answer read as it arrives: the body goes through a
-// strict push parser to `events` (a declared reader, which keeps only what
+// strict push parser to `reader` (a declared reader, which keeps only what
 // its command uses), never held whole nor built into a tree. True when it
 // was exactly one valid document; otherwise it reads as JSON null, and
-// whatever `events` built from it must be dropped. A reader that keeps
+// whatever `reader` built from it must be dropped. A reader that keeps
 // about all it is given (the rows of the project list) asks for
 // platform::BodyLimit::max_held: the body may then be no longer than a held
-// one. A reader that keeps little takes a body of any length. For a check
-// of a token that the caller has just put in place, `undo_refusal` runs
-// when the service refuses it (status 401), before the run ends with the
-// refusal's message.
+// one. A reader that keeps little takes a body of any length.
 template <class Reader>
 bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::BodyLimit limit, std::optional<std::string> body = std::nullopt,
-                      const std::function<void()>& undo_refusal = {});
-
-// The exchange under api_request_read: `body` is the request's JSON text, `feed` is handed the answer's pieces
-// and `finish` says whether they were one valid document.
-bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                  std::optional<std::string> body, std::function<void(std::string_view)> feed,
-                  const std::function<bool()>& finish, platform::BodyLimit limit,
-                  const std::function<void()>& undo_refusal);
-
-// The parser is made for the reader, so its events cost no virtual call.
-template <class Reader>
-bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                      Reader& reader, platform::BodyLimit limit, std::optional<std::string> body,
-                      const std::function<void()>& undo_refusal) {
-  text::JsonPushParser parser(reader);
-  return api_exchange(
-      settings, method, path, std::move(body), [&parser](std::string_view piece) { parser.feed(piece); },
-      [&parser] { return parser.finish(); }, limit, undo_refusal);
+                      Reader& reader, platform::BodyLimit limit, std::optional<std::string> body = std::nullopt) {
+  // The parser is made for the reader, so its events cost no virtual call.
+  struct Parsed final : AnswerReader {
+    explicit Parsed(Reader& reader) : parser(reader) {}
+    void feed(std::string_view piece) override { parser.feed(piece); }
+    bool finish() override { return parser.finish(); }
+    text::JsonPushParser<Reader> parser;
+  } parsed(reader);
+  return api_exchange(settings, method, path, std::move(body), parsed, limit);
 }
 
 // The record that `members` declares of an answer that is one object: each
 // field absent when the answer is no JSON or no object.
 template <class Record, const auto& members>
 Record api_request_record(const ConnectionSettings& settings, std::string_view method, std::string_view path,
-                          std::optional<std::string> body = std::nullopt,
-                          const std::function<void()>& undo_refusal = {}) {
+                          std::optional<std::string> body = std::nullopt) {
   text::JsonObjectReader<Record, members> reader;
-  if (!api_request_read(settings, method, path, reader, platform::BodyLimit::max_held, std::move(body), undo_refusal)) {
-    return {};
-  }
+  if (!api_request_read(settings, method, path, reader, platform::BodyLimit::max_held, std::move(body))) return {};
   return reader.record();
 }
 

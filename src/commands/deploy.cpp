@@ -8,8 +8,8 @@
 #include "commands/deployment_request.h"
 #include "commands/poll_interval.h"
 #include "config/connection_settings.h"
+#include "platform/failure_exit.h"
 #include "platform/output.h"
-#include "platform/process.h"
 #include "platform/sleep.h"
 #include "platform/text_form.h"
 
@@ -44,8 +44,7 @@ void deploy(const cli::ParsedCommand& command) {
       case WaitOutcome::deployed:
         return;
       case WaitOutcome::failed:
-        platform::write_stderr(poll.err);
-        platform::exit_process(1);
+        throw platform::Failure{poll.err};
     }
   }
 }

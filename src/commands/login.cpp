@@ -1,6 +1,5 @@
 #include "commands/handlers.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,10 +52,13 @@ void login(const cli::ParsedCommand& command) {
   // another error the new token stays, so signing in without a network works.
   // Only this run's own write is undone: a login or logout that another run
   // made meanwhile stays.
-  std::function<void()> undo_refusal;
-  if (!environment_token()) undo_refusal = [&saved, &before] { restore_config(saved, before); };
-  const Account account =
-      api_request_record<Account, account_members>(settings, "GET", "/cli/whoami", std::nullopt, undo_refusal);
+  Account account;
+  try {
+    account = api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
+  } catch (const TokenRefused&) {
+    if (!environment_token()) restore_config(saved, before);
+    throw;
+  }
   platform::write_stdout("Signed in as " + account_line(account));
 }
 

@@ -1,21 +1,27 @@
 #include "platform/failure_exit.h"
 
-#include <string>
+#include <utility>
 
 #include "platform/output.h"
 #include "platform/process.h"
 
 namespace velto::platform {
 
-void failure_exit(std::string_view message) { failure_exit(message, {}); }
-
-void failure_exit(std::string_view message, std::string_view trailing_lines) {
-  flush_stdout();
+Failure failure(std::string_view message, std::string_view trailing_lines) {
   std::string text = "error: ";
   text.append(message);
   text += '\n';
   text.append(trailing_lines);
-  write_stderr(text);
+  return Failure{std::move(text)};
+}
+
+void failure_exit(std::string_view message, std::string_view trailing_lines) {
+  throw failure(message, trailing_lines);
+}
+
+void end_run(const Failure& failure) {
+  flush_stdout();
+  write_stderr(failure.text);
   exit_process(1);
 }
 

@@ -1,33 +1,28 @@
-// POSIX only: runs the test servers and forks to watch a failure end the process.
+// POSIX only: runs the test servers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "api/api_request.h"
 #include "text/json_push_parser.h"
 #include "platform/http.h"
+#include "support/failure.h"
 #include "support/http_answers.h"
 #include "support/raw_server.h"
-#include "support/run_in_child.h"
 #include "support/script_server.h"
 
 namespace velto {
 namespace {
 
-using test::ChildResult;
 using test::RawServer;
 using test::reply;
 using test::ScriptServer;
 
-// Counts what arrives; with `print`, writes each event to standard output.
+// Counts what arrives.
 struct CountedEvents final : text::JsonEvents {
-  bool print = false;
-  std::size_t objects = 0, values = 0;
-  void note(const char* event) {
-    if (print) std::printf("event %s\n", event);
-  }
+  std::size_t objects = 0, values = 0, events = 0;
+  void note(const char*) { ++events; }
   void begin_array() override { note("["); }
   void end_array() override { note("]"); }
   void begin_object() override { note("{"); }
@@ -71,15 +66,11 @@ TEST(ApiStreamed, HandsOverTheWholeBodyAndSendsTheToken) {
 }
 
 TEST(ApiStreamed, BodyCutShortIsUnreachable) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n[]");
-  ChildResult result = test::run_in_child([&] {
-    CountedEvents ignored;
-    read_unlimited(server.base_url(), "/x", ignored);
-  });
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "error: could not reach Veltohub. Check your internet connection.\n");
+  CountedEvents ignored;
+  EXPECT_EQ(test::failure_text([&] { read_unlimited(server.base_url(), "/x", ignored); }),
+            "error: could not reach Veltohub. Check your internet connection.\n");
 }
 
 TEST(ApiStreamed, BodyBeyondTheHeldLimitArrivesWhole) {
@@ -110,17 +101,12 @@ class ApiStreamedFailure : public testing::TestWithParam<FailureCase> {};
 
 // The same messages as api_request, and nothing of an error body reaches the reader.
 TEST_P(ApiStreamedFailure, EndsTheRunLikeTheOtherRoutine) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   server.script("GET", "/projects", reply(GetParam().status, GetParam().body));
-  ChildResult result = test::run_in_child([&] {
-    CountedEvents printed;
-    printed.print = true;
-    read_unlimited(server.base_url(), "/projects", printed);
-  });
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "error: " + GetParam().message + "\n");
-  EXPECT_EQ(result.out, "");
+  CountedEvents received;
+  EXPECT_EQ(test::failure_text([&] { read_unlimited(server.base_url(), "/projects", received); }),
+            "error: " + GetParam().message + "\n");
+  EXPECT_EQ(received.events, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-// POSIX only: runs the test servers and forks to watch a failure end the process.
+// POSIX only: runs the test servers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,15 +6,14 @@
 
 #include "api/api_request.h"
 #include "platform/http.h"
+#include "support/failure.h"
 #include "support/http_answers.h"
 #include "support/raw_server.h"
-#include "support/run_in_child.h"
 #include "support/script_server.h"
 
 namespace velto {
 namespace {
 
-using test::ChildResult;
 using test::RawServer;
 using test::reply;
 using test::ScriptServer;
@@ -22,15 +21,13 @@ using test::ScriptServer;
 const std::string unreachable = "could not reach Veltohub. Check your internet connection.";
 const std::string token_refused = "your token was not accepted. Run: velto login";
 
-// Runs one request in a child process, where the failure exit may end it.
-ChildResult request_in_child(const ConnectionSettings& settings, const std::string& path = "/x") {
-  return test::run_in_child([&] { api_request(settings, "GET", path); });
+// What the run writes when one request ends it.
+std::string request_failure(const ConnectionSettings& settings, const std::string& path = "/x") {
+  return test::failure_text([&] { api_request(settings, "GET", path); });
 }
 
-void expect_failure(const ChildResult& result, const std::string& message) {
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "error: " + message + "\n");
-  EXPECT_EQ(result.out, "");
+void expect_failure(const std::string& written, const std::string& message) {
+  EXPECT_EQ(written, "error: " + message + "\n");
 }
 
 struct StatusCase {
@@ -46,11 +43,10 @@ void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 class ApiErrorStatus : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(ApiErrorStatus, EndsTheRunWithItsMessage) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   const StatusCase& c = GetParam();
   ScriptServer server;
   server.script("GET", "/x", reply(c.status, c.body, c.content_type));
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}), c.message);
+  expect_failure(request_failure({server.base_url(), "vlt_x"}), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApiErrorStatusCutOff, BodyCutShortGivesNoMessage) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 404 Not Found\r\nContent-Length: 60\r\n\r\n{\"error\":\"not found\"}");
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}), "request failed (HTTP 404)");
+  expect_failure(request_failure({server.base_url(), "vlt_x"}), "request failed (HTTP 404)");
 }
 
 struct RawCase {
@@ -100,9 +95,8 @@ void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
 class ApiNoAnswer : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(ApiNoAnswer, IsUnreachable) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   RawServer server(GetParam().behaviour, GetParam().answer);
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}), unreachable);
+  expect_failure(request_failure({server.base_url(), "vlt_x"}), unreachable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,20 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApiTooLarge, AnswerBeyondTheHeldLimitIsNamedSo) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   const std::size_t size = platform::max_held_body_bytes + 1;
   RawServer server(RawServer::Behaviour::answer_and_close, test::ok_answer_of_size(size));
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}),
+  expect_failure(request_failure({server.base_url(), "vlt_x"}),
                  "the answer from Veltohub is larger than 64 MiB");
 }
 
 class ApiBadBase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ApiBadBase, IsUnreachableAndNothingIsSent) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;  // what a guessed scheme would reach
   server.script("GET", "/x", reply(200, "{}"));
-  expect_failure(request_in_child({test::with_port(GetParam(), server.port()), "vlt_x"}), unreachable);
+  expect_failure(request_failure({test::with_port(GetParam(), server.port()), "vlt_x"}), unreachable);
   EXPECT_TRUE(server.received().empty());
 }
 
@@ -144,26 +136,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApiBadBase,
                                            "ftp://127.0.0.1:{port}", "", "http://", "http//127.0.0.1:{port}"));
 
 TEST(ApiUnreachable, ClosedPort) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   test::ClosedPort closed;
-  expect_failure(request_in_child({closed.base_url(), "vlt_x"}), unreachable);
+  expect_failure(request_failure({closed.base_url(), "vlt_x"}), unreachable);
 }
 
 TEST(ApiUnreachable, FifthRedirectInARow) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   std::string first = test::script_redirects(server, 5, 302, "/hop5");
   server.script("GET", "/hop5", reply(200, "{}"));
-  expect_failure(request_in_child({server.base_url(), "vlt_x"}, first), unreachable);
+  expect_failure(request_failure({server.base_url(), "vlt_x"}, first), unreachable);
 }
 
 class ApiUnsendableToken : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ApiUnsendableToken, IsRefusedBeforeAnythingIsSent) {
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   ScriptServer server;
   server.script("GET", "/x", reply(200, "{}"));
-  expect_failure(request_in_child({server.base_url(), GetParam()}),
+  expect_failure(request_failure({server.base_url(), GetParam()}),
                  "your token contains characters that cannot be sent. Run: velto login");
   EXPECT_TRUE(server.received().empty());
 }

@@ -27,7 +27,16 @@ TEST(ApiLibrary, UnloadableHttpLibraryIsReportedAsSuch) {
     ::setenv("LD_LIBRARY_PATH", folder->path().c_str(), 1);
   }
   ConnectionSettings settings{"http://127.0.0.1:9", "vlt_x"};
-  EXPECT_EXIT(api_request(settings, "GET", "/x"), ::testing::ExitedWithCode(1),
+  // Ended as main ends a run that fails.
+  EXPECT_EXIT(
+      {
+        try {
+          api_request(settings, "GET", "/x");
+        } catch (const platform::Failure& failure) {
+          platform::end_run(failure);
+        }
+      },
+      ::testing::ExitedWithCode(1),
               "^error: could not load the HTTP library \\(libcurl\\.so\\.4\\): .*libcurl\\.so\\.4: .+\n$");
   if (saved_path) {
     ::setenv("LD_LIBRARY_PATH", saved_path->c_str(), 1);

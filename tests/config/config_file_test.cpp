@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@
 
 #include "config/config.h"
 #include "config/config_test_printing.h"
-#include "support/run_in_child.h"
+#include "support/failure.h"
+#include "support/fresh_death_tests.h"
 #include "support/scoped_environment.h"
 #include "support/run_velto.h"
 
@@ -124,14 +126,14 @@ TEST_F(ConfigFile, SaveLeavesNoTemporaryFile) {
 TEST_F(ConfigFile, FolderThatCannotBeCreatedEndsTheRun) {
   // A regular file where a folder is needed fails even for root.
   write_file(config_home_, "not a folder");
-  EXPECT_EXIT(save_config({std::nullopt, "vlt_x"}), testing::ExitedWithCode(1),
-              "^error: could not save your login: Not a directory \\(os error 20\\)\n$");
+  EXPECT_EQ(test::failure_text([] { save_config({std::nullopt, "vlt_x"}); }),
+            "error: could not save your login: Not a directory (os error 20)\n");
 }
 
 TEST_F(ConfigFile, FailedReplaceEndsTheRunAndRemovesTemporaryFile) {
   fs::create_directories(file_);  // rename cannot put a file over a folder
-  EXPECT_EXIT(save_config({std::nullopt, "vlt_x"}), testing::ExitedWithCode(1),
-              "^error: could not save your login: Is a directory \\(os error 21\\)\n$");
+  EXPECT_EQ(test::failure_text([] { save_config({std::nullopt, "vlt_x"}); }),
+            "error: could not save your login: Is a directory (os error 21)\n");
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
     names.push_back(entry.path().filename().string());
@@ -214,21 +216,22 @@ TEST_F(ConfigFileWithoutHome, PathIsInTheUserDatabasesHome) {
 // saving ends the run instead of writing below the current folder.
 TEST_F(ConfigFileWithoutHome, UnknownUserReadsNothingAndSavesNowhere) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming a user without an entry needs root, as the tests have in CI";
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
   fs::permissions(temp_.path(), fs::perms(0777));  // a write there would succeed
   fs::current_path(temp_.path());
-  test::ChildResult r = test::run_in_child([] {
-    constexpr uid_t unknown = 4242;
-    if (::getpwuid(unknown) != nullptr) ::_exit(3);
-    if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
-    if (config_path().has_value() || !(load_config() == Config{})) ::_exit(5);
-    save_config({std::nullopt, "vlt_here"});
-  });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "error: could not save your login: no home folder is known (HOME is not an absolute path, and the user "
-            "database names none)\n");
-  EXPECT_TRUE(fs::is_empty(temp_.path()));
+  // The user changes in a process started afresh, not in a copy of this one.
+  test::FreshDeathTests fresh;
+  EXPECT_EXIT(
+      {
+        constexpr uid_t unknown = 4242;
+        if (::getpwuid(unknown) != nullptr) ::_exit(3);
+        if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
+        if (config_path().has_value() || !(load_config() == Config{})) ::_exit(5);
+        std::fputs(test::failure_text([] { save_config({std::nullopt, "vlt_here"}); }).c_str(), stderr);
+        ::_exit(fs::is_empty(fs::current_path()) ? 1 : 6);
+      },
+      testing::ExitedWithCode(1),
+      "^error: could not save your login: no home folder is known \\(HOME is not an absolute path, and the user "
+      "database names none\\)\n$");
 }
 
 }  // namespace

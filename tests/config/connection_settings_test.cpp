@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "config/connection_settings.h"
+#include "support/failure.h"
 #include "support/scoped_environment.h"
 #include "support/run_velto.h"
 
@@ -97,8 +98,7 @@ TEST_P(ConnectionSettingsFrom, Sources) {
   if (GetParam().expected) {
     EXPECT_EQ(connection_settings(), *GetParam().expected);
   } else {
-    EXPECT_EXIT(connection_settings(), testing::ExitedWithCode(1),
-                "^error: you are not signed in\\. Run: velto login\n$");
+    EXPECT_EQ(test::failure_text([] { connection_settings(); }), "error: you are not signed in. Run: velto login\n");
   }
 }
 

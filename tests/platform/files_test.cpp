@@ -16,7 +16,7 @@
 
 #include "platform/file_trust.h"
 #include "platform/files.h"
-#include "support/run_in_child.h"
+#include "support/fresh_death_tests.h"
 #include "support/run_velto.h"
 #include "support/scoped_environment.h"
 
@@ -114,18 +114,21 @@ TEST_P(UserConfigFolder, FromEnvironmentThenUserDatabase) {
 // folder at all: never the current one.
 TEST(UserConfigFolderOfUnknownUser, NoneWithoutAbsoluteHome) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming a user without an entry needs root, as the tests have in CI";
-  VELTO_SKIP_FORK_UNDER_SANITIZER();
+  // The user changes in a process started afresh, not in a copy of this one.
+  test::FreshDeathTests fresh;
   for (const FolderCase& c : folder_cases) {
     if (!c.expected.empty()) continue;
-    test::ChildResult r = test::run_in_child([&c] {
-      constexpr uid_t unknown = 4242;
-      if (::getpwuid(unknown) != nullptr) ::_exit(3);
-      if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
-      ScopedVariable xdg{"XDG_CONFIG_HOME", c.xdg_config_home};
-      ScopedVariable home{"HOME", c.home};
-      ::_exit(user_config_folder().has_value() ? 1 : 0);
-    });
-    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EXIT(
+        {
+          constexpr uid_t unknown = 4242;
+          if (::getpwuid(unknown) != nullptr) ::_exit(3);
+          if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0) ::_exit(4);
+          ScopedVariable xdg("XDG_CONFIG_HOME", c.xdg_config_home);
+          ScopedVariable home("HOME", c.home);
+          ::_exit(user_config_folder().has_value() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << c.name;
   }
 }
 

@@ -17,17 +17,3 @@ struct ChildResult {
 ChildResult run_in_child(const std::function<void()>& body);
 
 }  // namespace velto::test
-
-// GCC's AddressSanitizer has no fork handlers: a forked copy of a test that
-// runs server threads can hang on an allocator lock that one of them held at
-// the fork. Such tests skip themselves in sanitized builds, where the
-// black-box tests cover the same failures through the real binary.
-#if defined(__SANITIZE_ADDRESS__)
-#define VELTO_SKIP_FORK_UNDER_SANITIZER() GTEST_SKIP() << "forked child under AddressSanitizer"
-#else
-#define VELTO_SKIP_FORK_UNDER_SANITIZER() static_cast<void>(0)
-#endif
-
-namespace velto::test {
-
-}  // namespace velto::test
