@@ -100,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
   const char* name;
-  EnvVars before;
   std::vector<std::string> pairs;
   text::TextForm form;
   const char* message;
@@ -121,14 +120,14 @@ constexpr auto as_sent = text::TextForm::as_sent;
 INSTANTIATE_TEST_SUITE_P(
     Pairs, EnvAssignRefused,
     testing::Values(
-        RefusedCase{"bad_pair_after_a_good_one_fails_the_whole", {{"A", "1"}}, {"B=2", "C"}, as_sent,
+        RefusedCase{"bad_pair_after_a_good_one_fails_the_whole", {"B=2", "C"}, as_sent,
                     "'C' must look like KEY=value"},
-        RefusedCase{"first_bad_pair_is_reported", {}, {"1X=2", "NOEQUALS"}, as_sent,
+        RefusedCase{"first_bad_pair_is_reported", {"1X=2", "NOEQUALS"}, as_sent,
                     "'1X' is not a valid variable name"},
         // A pasted value quoted on a terminal is shown, not run.
-        RefusedCase{"typed_text_quoted_in_the_given_form_no_equals", {}, {"A\x1b]0;x"}, text::TextForm::escaped,
+        RefusedCase{"typed_text_quoted_in_the_given_form_no_equals", {"A\x1b]0;x"}, text::TextForm::escaped,
                     "'A\\e]0;x' must look like KEY=value"},
-        RefusedCase{"typed_text_quoted_in_the_given_form_bad_name", {}, {"\x1b[2J=1"}, text::TextForm::escaped,
+        RefusedCase{"typed_text_quoted_in_the_given_form_bad_name", {"\x1b[2J=1"}, text::TextForm::escaped,
                     "'\\e[2J' is not a valid variable name"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
