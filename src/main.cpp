@@ -4,7 +4,7 @@
 #include "cli/parsed_command.h"
 #include "commands/command_tree.h"
 #include "platform/arguments.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/out_of_memory.h"
 #include "platform/process.h"
 

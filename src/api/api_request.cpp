@@ -11,7 +11,7 @@
 #include "api/percent_encoding.h"
 #include "http/http_request.h"
 #include "platform/debug_line.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/http.h"
 #include "platform/output.h"
 #include "platform/text_form.h"
@@ -99,7 +99,7 @@ void trace_proxy_variables() {
 // messages.
 bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
                   std::optional<std::string> body, AnswerReader& answer, platform::BodyLimit limit) {
-  if (!is_sendable_token(settings.token)) platform::failure_exit(unsendable_token_message);
+  if (!is_sendable_token(settings.token)) platform::fail(unsendable_token_message);
 
   http::HttpRequest request;
   request.method = std::string(method);
@@ -146,21 +146,21 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
   }
   if (const auto* failure = std::get_if<http::HttpFailure>(&outcome)) {
     if (failure->kind == http::HttpFailureKind::library_unavailable) {
-      platform::failure_exit("could not load the HTTP library (" + failure->library + "): " + failure->detail);
+      platform::fail("could not load the HTTP library (" + failure->library + "): " + failure->detail);
     }
-    platform::failure_exit(failure_message(*failure), tracing ? traced_cause(*failure) : std::string());
+    platform::fail(failure_message(*failure), tracing ? traced_cause(*failure) : std::string());
   }
 
   if (response->status == 401) throw TokenRefused{platform::failure("your token was not accepted. Run: velto login")};
-  if (response->status >= 400) platform::failure_exit(error_body.message(*response));
+  if (response->status >= 400) platform::fail(error_body.message(*response));
   if (response->body_too_large) {
-    platform::failure_exit("the answer from Veltohub is larger than " +
+    platform::fail("the answer from Veltohub is larger than " +
                  std::to_string(platform::max_held_body_bytes >> 20) + " MiB");
   }
   // A success whose body broke off (short of its length, a broken chunked
   // stream, a reset, the time limit) is an answer that never arrived.
   if (!response->body_complete) {
-    platform::failure_exit(unreachable_message, tracing ? traced_cause(response->cut_off_cause) : std::string());
+    platform::fail(unreachable_message, tracing ? traced_cause(response->cut_off_cause) : std::string());
   }
   return is_json;
 }

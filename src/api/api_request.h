@@ -9,7 +9,7 @@
 #include "text/json_declared_reader.h"
 #include "text/json_push_parser.h"
 #include "config/connection_settings.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/http.h"
 
 namespace velto {

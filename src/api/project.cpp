@@ -8,7 +8,7 @@
 #include "text/json_push_parser.h"
 #include "api/project_choice.h"
 #include "api/percent_encoding.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/http.h"
 #include "platform/text_form.h"
 
@@ -38,7 +38,7 @@ Json resolve_project(const ConnectionSettings& settings, const std::string& proj
   std::optional<ProjectCandidate> found;
   if (api_request_read(settings, "GET", "/projects", choice, platform::BodyLimit::none)) found = choice.take();
   if (!found) {
-    platform::failure_exit("no project called '" + platform::shown(project, platform::Stream::standard_error) +
+    platform::fail("no project called '" + platform::shown(project, platform::Stream::standard_error) +
                  "'. Run: velto projects");
   }
   return project_record(*found);

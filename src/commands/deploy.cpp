@@ -8,7 +8,7 @@
 #include "commands/deployment_request.h"
 #include "commands/poll_interval.h"
 #include "config/connection_settings.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/output.h"
 #include "platform/sleep.h"
 #include "platform/text_form.h"

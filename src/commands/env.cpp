@@ -12,7 +12,7 @@
 #include "commands/env_edit.h"
 #include "commands/env_vars.h"
 #include "config/connection_settings.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/http.h"
 #include "platform/output.h"
 #include "platform/text_form.h"
@@ -40,9 +40,9 @@ std::string changed_vars_body(const ConnectionSettings& settings, const std::str
                               const EnvEdit& edit) {
   std::optional<EnvChange> read = read_env_change(settings, id, edit);
   const std::string shown_project = platform::shown(project, platform::Stream::standard_error);
-  if (!read) platform::failure_exit("could not read the current variables of '" + shown_project + "'; nothing was changed");
+  if (!read) platform::fail("could not read the current variables of '" + shown_project + "'; nothing was changed");
   if (read->has_placeholders) {
-    platform::failure_exit("could not read the current variables of '" + shown_project + "' as text; nothing was changed");
+    platform::fail("could not read the current variables of '" + shown_project + "' as text; nothing was changed");
   }
   return std::move(read->body);
 }
@@ -72,7 +72,7 @@ void env_set(const cli::ParsedCommand& command) {
   // The list is read first, as its failures come before those of the pairs.
   const auto* valid = std::get_if<EnvEdit>(&edit);
   std::string body = changed_vars_body(settings, id, project, valid ? *valid : EnvEdit{});
-  if (!valid) platform::failure_exit(std::get<InvalidInput>(edit).message);
+  if (!valid) platform::fail(std::get<InvalidInput>(edit).message);
   write_env_vars(settings, id, std::move(body));
   platform::write_stdout("Saved " + std::to_string(pairs.size()) + " variable(s).\n");
   deploy_after_change(settings, id, cli::present(command, set_deploy_flag));

@@ -9,7 +9,7 @@
 #include "commands/whoami.h"
 #include "config/config.h"
 #include "config/connection_settings.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/hidden_input.h"
 #include "platform/output.h"
 #include "platform/text_form.h"
@@ -34,12 +34,12 @@ void login(const cli::ParsedCommand& command) {
   std::string raw = given ? std::move(*given) : ask_for_token();
   std::string token = text::trim_unicode_white_space(raw);
   if (!has_token_prefix(token)) {
-    platform::failure_exit("that does not look like a Veltohub token (it starts with " +
+    platform::fail("that does not look like a Veltohub token (it starts with " +
                  std::string(token_prefix) + ")");
   }
 
   // Saved, it would stand in for the earlier token without ever being sent.
-  if (!is_sendable_token(token)) platform::failure_exit(unsendable_token_message);
+  if (!is_sendable_token(token)) platform::fail(unsendable_token_message);
 
   const Config before = load_config();
   Config config = before;

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform/debug_line.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/text_form.h"
@@ -23,7 +23,7 @@ std::string describe(const platform::WriteError& error) {
   return error.message + " (os error " + std::to_string(error.code) + ")";
 }
 
-[[noreturn]] void saving_failed(const std::string& why) { platform::failure_exit("could not save your login: " + why); }
+[[noreturn]] void saving_failed(const std::string& why) { platform::fail("could not save your login: " + why); }
 
 // A path in a message, in single quotes and in the form of standard error,
 // where the message goes: a terminal never obeys what a folder's name holds.
@@ -88,7 +88,7 @@ Config load(UntrustedFile untrusted_file) {
   if (!path) return {};
   platform::PlaceOpening opening = platform::open_file_place(*path, platform::MissingFolders::stay_missing);
   if (auto* untrusted = std::get_if<platform::UntrustedPath>(&opening)) {
-    platform::failure_exit(untrusted_message(*untrusted, *path));
+    platform::fail(untrusted_message(*untrusted, *path));
   }
   auto* place = std::get_if<platform::FilePlace>(&opening);
   if (place == nullptr) return {};  // no folder, or one that cannot be opened: nothing to read
@@ -100,7 +100,7 @@ Config load(UntrustedFile untrusted_file) {
                                     : "it can be changed by other users");
       return {};
     }
-    platform::failure_exit(
+    platform::fail(
         untrusted_message({platform::UntrustedPath::Kind::file, place->path(), read.trust}, *path));
   }
   if (!read.content) {
@@ -116,7 +116,7 @@ Config load(UntrustedFile untrusted_file) {
 
 std::optional<fs::path> config_path() {
   if (std::optional<std::string> why = platform::config_folder_unavailable()) {
-    platform::failure_exit("could not find the configuration folder: " + *why);
+    platform::fail("could not find the configuration folder: " + *why);
   }
   // Falling back to "." would put the token wherever the run started.
   std::optional<fs::path> folder = platform::user_config_folder();
@@ -136,7 +136,7 @@ SavedConfig save_config(const Config& config) {
   if (!path) saving_failed(no_home_message());
   platform::PlaceOpening opening = platform::open_file_place(*path, platform::MissingFolders::are_created);
   if (auto* untrusted = std::get_if<platform::UntrustedPath>(&opening)) {
-    platform::failure_exit(untrusted_message(*untrusted, *path));
+    platform::fail(untrusted_message(*untrusted, *path));
   }
   if (auto* error = std::get_if<platform::WriteError>(&opening)) saving_failed(describe(*error));
   auto* place = std::get_if<platform::FilePlace>(&opening);

@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 #include "platform/environment.h"
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 #include "text/utf8.h"
 
 namespace velto {
@@ -34,7 +34,7 @@ ConnectionSettings connection_settings() {
 
   std::optional<std::string> token = environment_token();
   if (!token) token = std::move(file.token);
-  if (!token) platform::failure_exit("you are not signed in. Run: velto login");
+  if (!token) platform::fail("you are not signed in. Run: velto login");
 
   while (!api_base.empty() && api_base.back() == '/') api_base.pop_back();
   return {std::move(api_base), std::move(*token)};

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 
 namespace velto::test {
 

@@ -1,4 +1,4 @@
-#include "platform/failure_exit.h"
+#include "platform/failure.h"
 
 #include <utility>
 
@@ -15,7 +15,7 @@ Failure failure(std::string_view message, std::string_view trailing_lines) {
   return Failure{std::move(text)};
 }
 
-void failure_exit(std::string_view message, std::string_view trailing_lines) {
+void fail(std::string_view message, std::string_view trailing_lines) {
   throw failure(message, trailing_lines);
 }
 
