@@ -18,14 +18,30 @@ if(WIN32)
   return()
 endif()
 
-# The packages for Linux, from the install rules, in the build folder:
-#   cpack -G DEB   velto_<version>_amd64.deb and velto-sim_<version>_amd64.deb
-#   cpack -G RPM   velto-<version>-1.x86_64.rpm and velto-sim-<version>-1.x86_64.rpm
-#   cpack -G TGZ   velto-<version>-linux-x86_64.tar.gz, both programs with
+# The packages for Linux, from the install rules, in the build folder, each
+# named for the processor it is built for (<deb>, <rpm>, <archive>: amd64,
+# x86_64, x86_64 or arm64, aarch64, arm64):
+#   cpack -G DEB   velto_<version>_<deb>.deb and velto-sim_<version>_<deb>.deb
+#   cpack -G RPM   velto-<version>-1.<rpm>.rpm and velto-sim-<version>-1.<rpm>.rpm
+#   cpack -G TGZ   velto-<version>-linux-<archive>.tar.gz, the programs with
 #                  their pages, completions and README, for other systems
 # velto goes in a package of its own: built against the Debian 11 root
 # (VELTO_SYSROOT), it asks for no newer C library or libcurl than that
-# system's, where the simulator needs whatever its build machine has.
+# system's, where the simulator needs whatever its build machine has. A
+# build without the simulator (VELTO_SIM=OFF) makes no package of it.
+
+# The processor in the words of each kind of package.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
+  set(velto_deb_architecture amd64)
+  set(velto_rpm_architecture x86_64)
+  set(velto_archive_architecture x86_64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(velto_deb_architecture arm64)
+  set(velto_rpm_architecture aarch64)
+  set(velto_archive_architecture arm64)
+else()
+  message(FATAL_ERROR "no package architecture known for the processor ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 
 # libcurl is opened at run time, so no tool that reads the program finds it:
 # the lowest release velto accepts is read from the loader, which refuses
@@ -40,20 +56,24 @@ set(velto_curl_floor "${velto_curl_major}.${velto_curl_minor}.${velto_curl_patch
 # The C library of the system a release build was made against.
 set(velto_libc_floor "")
 if(VELTO_SYSROOT)
-  file(GLOB velto_root_libc ${VELTO_SYSROOT}/usr/lib/x86_64-linux-gnu/libc-*.so)
+  file(GLOB velto_root_libc ${VELTO_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/libc-*.so)
   string(REGEX MATCH "libc-([0-9.]+)\\.so$" velto_root_libc_match "${velto_root_libc}")
   set(velto_libc_floor ${CMAKE_MATCH_1})
 endif()
 
 set(CPACK_PACKAGE_VENDOR "velto")
 set(CPACK_PACKAGE_CONTACT "velto developers <velto@localhost>")
-set(CPACK_COMPONENTS_ALL velto sim)
+set(CPACK_COMPONENTS_ALL velto)
+if(TARGET velto-sim)
+  list(APPEND CPACK_COMPONENTS_ALL sim)
+endif()
 set(CPACK_STRIP_FILES ON)
 
 # Debian: each package's dependencies are what dpkg-shlibdeps finds, and
 # velto's also the C library and libcurl at the floor.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${velto_deb_architecture})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -74,11 +94,50 @@ if(velto_libc_floor)
   string(PREPEND velto_deb_depends "libc6 (>= ${velto_libc_floor}), ")
 endif()
 set(CPACK_DEBIAN_VELTO_PACKAGE_DEPENDS "${velto_deb_depends}")
+# dpkg-shlibdeps reads only programs of the build machine's processor: a
+# cross build's are read with the cross tools against the root each was
+# built with (scripts/deb-depends), when cpack runs: velto's the Debian 11
+# root (VELTO_SYSROOT), or else, as the simulator's, the cross build's own
+# (VELTO_TARGET_ROOT, cmake/linux-arm64.toolchain.cmake).
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(velto_depends_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb-depends)
+  set(velto_depends_config "")
+  foreach(component IN ITEMS velto sim)
+    set(program velto)
+    set(root ${VELTO_SYSROOT})
+    if(NOT root)
+      set(root ${VELTO_TARGET_ROOT})
+    endif()
+    set(floor "${velto_deb_depends}, ")
+    if(component STREQUAL "sim")
+      if(NOT TARGET velto-sim)
+        continue()
+      endif()
+      set(program velto-sim)
+      set(root ${VELTO_TARGET_ROOT})
+      set(floor "")
+    endif()
+    if(NOT root)
+      message(FATAL_ERROR "a cross build's packages need the root ${program} is built against")
+    endif()
+    string(TOUPPER ${component} upper)
+    string(APPEND velto_depends_config "
+execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} $<TARGET_FILE:${program}>
+                OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"${floor}\${depends}\")
+")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
+       CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
+endif()
 
 # RPM: rpmbuild finds the libraries each program links; velto's libcurl and
 # C library at the floor are named by their packages.
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${velto_rpm_architecture})
 set(CPACK_RPM_VELTO_PACKAGE_NAME velto)
 set(CPACK_RPM_SIM_PACKAGE_NAME velto-sim)
 set(CPACK_RPM_VELTO_PACKAGE_SUMMARY "Manage your Veltohub projects from the terminal")
@@ -92,7 +151,7 @@ set(CPACK_RPM_VELTO_PACKAGE_REQUIRES "${velto_rpm_requires}")
 # The archive: everything in one folder named like the file. The packages
 # above name their files themselves.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
-set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-linux-x86_64)
+set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-linux-${velto_archive_architecture})
 
 set(CPACK_GENERATOR DEB)
 include(CPack)
