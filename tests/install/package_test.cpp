@@ -59,20 +59,26 @@ std::vector<std::string> with(std::vector<std::string> words, const std::string&
   return words;
 }
 
-const std::string deb_velto = "velto_" + version + "_amd64.deb";
-const std::string deb_sim = "velto-sim_" + version + "_amd64.deb";
-const std::string rpm_velto = "velto-" + version + "-1.x86_64.rpm";
-const std::string rpm_sim = "velto-sim-" + version + "-1.x86_64.rpm";
-const std::string tarball = "velto-" + version + "-linux-x86_64.tar.gz";
-const std::string top = "velto-" + version + "-linux-x86_64/";
+// The processor the build is for, in each kind of package's words.
+const std::string deb_architecture = VELTO_DEB_ARCHITECTURE;
+const std::string rpm_architecture = VELTO_RPM_ARCHITECTURE;
+const std::string archive_architecture = VELTO_ARCHIVE_ARCHITECTURE;
+
+const std::string deb_velto = "velto_" + version + "_" + deb_architecture + ".deb";
+const std::string deb_sim = "velto-sim_" + version + "_" + deb_architecture + ".deb";
+const std::string rpm_velto = "velto-" + version + "-1." + rpm_architecture + ".rpm";
+const std::string rpm_sim = "velto-sim-" + version + "-1." + rpm_architecture + ".rpm";
+const std::string tarball = "velto-" + version + "-linux-" + archive_architecture + ".tar.gz";
+const std::string top = "velto-" + version + "-linux-" + archive_architecture + "/";
 
 const std::vector<PackageCase> package_cases = {
     {"deb_velto", deb_velto, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
      {"./usr/bin/velto", "./usr/share/man/man1/velto.1", "./usr/share/bash-completion/completions/velto",
       "./usr/share/zsh/vendor-completions/_velto", "./usr/share/fish/vendor_completions.d/velto.fish",
       "./usr/share/doc/velto/README.md"},
-     {" Package: velto\n", " Version: " + version + "\n", " Architecture: amd64\n", " Section: utils\n",
-      " Maintainer: ", " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}},
+     {" Package: velto\n", " Version: " + version + "\n", " Architecture: " + deb_architecture + "\n",
+      " Section: utils\n", " Maintainer: ",
+      " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}},
     {"deb_sim", deb_sim, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
      {"./usr/bin/velto-sim", "./usr/share/man/man1/velto-sim.1"},
      {" Package: velto-sim\n", " Version: " + version + "\n", " Description: Local stand-in for the Veltohub"}},
@@ -80,7 +86,7 @@ const std::vector<PackageCase> package_cases = {
      {"/usr/bin/velto", "/usr/share/man/man1/velto.1", "/usr/share/bash-completion/completions/velto",
       "/usr/share/zsh/vendor-completions/_velto", "/usr/share/fish/vendor_completions.d/velto.fish",
       "/usr/share/doc/velto/README.md"},
-     {"Name        : velto\n", "Version     : " + version + "\n", "Architecture: x86_64\n",
+     {"Name        : velto\n", "Version     : " + version + "\n", "Architecture: " + rpm_architecture + "\n",
       "Summary     : Manage your Veltohub projects from the terminal\n"}},
     {"rpm_sim", rpm_sim, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
      {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1"},

@@ -14,7 +14,7 @@ namespace {
 const std::filesystem::path system_root = VELTO_SYSTEM_ROOT;
 
 DynamicLinking linking_of(const std::filesystem::path& file) {
-  RunResult dump = run_tool("/usr/bin/objdump", {"-p", file.string()});
+  RunResult dump = run_tool(VELTO_OBJDUMP, {"-p", file.string()});
   EXPECT_EQ(dump.status, 0) << dump.err;
   return read_dynamic_linking(dump.out);
 }
@@ -53,7 +53,7 @@ TEST_F(SystemFloor, NoVersionIsAskedAboveTheFloor) {
 TEST_F(SystemFloor, EveryVersionAskedIsDefinedInTheRoot) {
   DynamicLinking velto = linking_of(VELTO_BINARY);
   for (const auto& [library, versions] : velto.required) {
-    std::filesystem::path found = system_root / "usr/lib/x86_64-linux-gnu" / library;
+    std::filesystem::path found = system_root / "usr/lib" / VELTO_LIBRARY_ARCHITECTURE / library;
     if (!std::filesystem::exists(found)) found = system_root / "usr/lib64" / library;
     ASSERT_TRUE(std::filesystem::exists(found)) << library;
     DynamicLinking defining = linking_of(found);
