@@ -47,7 +47,9 @@ inline DynamicLinking read_dynamic_linking(const std::string& objdump_text) {
       section = Section::definitions;
     } else if (line == "Version References:") {
       section = Section::references;
-    } else if (line.empty()) {
+    } else if (line.empty() || (section == Section::references && line.front() != ' ')) {
+      // The references are indented; the cross objdump for arm64 follows
+      // them with "private flags = 0x0:" and no empty line.
       section = Section::other;
     } else if (section == Section::references && first == "required") {
       std::string from;

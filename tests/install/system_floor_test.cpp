@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "install/elf_versions.h"
@@ -70,6 +71,21 @@ TEST_F(SystemFloor, NeedsNoLibraryOpenedAtRunTimeNorTheCxxLibrary) {
     for (const char* never : {"libcurl", "libssl", "libcrypto", "libstdc++"}) {
       EXPECT_FALSE(library.starts_with(never)) << library;
     }
+  }
+}
+
+// objdump's references, as the x86_64 one ends them (an empty line) and as
+// the arm64 cross one does (the next line, unindented).
+TEST(ReadDynamicLinking, TakesTheReferencesAloneWhateverFollowsThem) {
+  const std::string references =
+      "Version References:\n"
+      "  required from libc.so.6:\n"
+      "    0x06969185 0x00 08 GLIBC_2.25\n"
+      "    0x06969197 0x00 02 GLIBC_2.17\n";
+  for (const std::string& after : {std::string("\n"), std::string("private flags = 0x0:\n\n")}) {
+    DynamicLinking linking = read_dynamic_linking(references + after);
+    EXPECT_EQ(linking.required["libc.so.6"], (std::set<std::string>{"GLIBC_2.17", "GLIBC_2.25"})) << after;
+    EXPECT_EQ(linking.required.size(), 1u) << after;
   }
 }
 
