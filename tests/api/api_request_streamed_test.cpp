@@ -74,18 +74,28 @@ TEST(ApiStreamed, BodyCutShortIsUnreachable) {
 }
 
 TEST(ApiStreamed, BodyBeyondTheHeldLimitArrivesWhole) {
-  // "[0,0,...,0]", one byte longer than a held answer may be.
-  const std::size_t numbers = platform::max_held_body_bytes / 2;
+  // Strings of 4 KiB, one byte more in all than a held answer may be: long
+  // strings keep the parser's work per byte small, so that even a sanitized
+  // build on a busy machine reads it well inside the request's time limit.
+  const std::size_t size = platform::max_held_body_bytes + 1;
+  const std::string element = '"' + std::string(4094, 'x') + '"';
   std::string body = "[";
-  body.reserve(2 * numbers + 1);
-  for (std::size_t i = 0; i < numbers; ++i) body += "0,";
-  body.back() = ']';
-  ASSERT_EQ(body.size(), platform::max_held_body_bytes + 1);
+  body.reserve(size);
+  std::size_t strings = 0;
+  while (body.size() + 2 * (element.size() + 1) < size) {
+    if (strings++ > 0) body += ',';
+    body += element;
+  }
+  body += ",\"";
+  body.append(size - body.size() - 2, 'x');
+  body += "\"]";
+  ++strings;
+  ASSERT_EQ(body.size(), size);
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   CountedEvents received;
   EXPECT_TRUE(read_unlimited(server.base_url(), "/x", received));
-  EXPECT_EQ(received.values, numbers);
+  EXPECT_EQ(received.values, strings);
 }
 
 struct FailureCase {
