@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -31,17 +32,55 @@ constexpr bool sanitized = false;
 
 bool peak_is_measured() { return !target_is_windows() && !sanitized; }
 
-// `element` repeated, comma-separated, to about answer_bytes inside
-// `before` and `after`.
-std::string repeated_list(const std::string& before, const std::string& element, const std::string& after) {
-  std::string text = before;
-  text.reserve(answer_bytes + element.size() + after.size());
-  while (text.size() < answer_bytes) {
-    if (text.size() > before.size()) text += ',';
-    text += element;
-  }
-  return text + after;
+// `unit` `times` times over, built in blocks: the test code is compiled
+// without optimisation, and tens of millions of small appends take seconds.
+std::string repeated(const std::string& unit, std::size_t times) {
+  constexpr std::size_t block_units = 4096;
+  std::string block;
+  for (std::size_t i = 0; i < std::min(times, block_units); ++i) block += unit;
+  std::string text;
+  text.reserve(unit.size() * times);
+  for (; times >= block_units; times -= block_units) text += block;
+  return text + block.substr(0, unit.size() * times);
 }
+
+// `element` repeated, comma-separated, to about answer_bytes inside
+// `before` and `after`. A row holds only this description: the text is
+// made in the test that sends it, not once per test program at its start.
+struct RepeatedList {
+  std::string before;
+  std::string element;
+  std::string after;
+
+  // The fewest elements that bring the text from `before` to answer_bytes.
+  std::size_t count() const {
+    const std::size_t first = before.size() + element.size();
+    if (first >= answer_bytes) return 1;
+    const std::size_t next = element.size() + 1;
+    return 1 + (answer_bytes - first + next - 1) / next;
+  }
+
+  std::string text() const { return before + element + repeated("," + element, count() - 1) + after; }
+};
+
+RepeatedList repeated_list(std::string before, std::string element, std::string after) {
+  return {std::move(before), std::move(element), std::move(after)};
+}
+
+// A text a case expects of the large answer's run (what it prints, what
+// it writes back): given, or made from the answer where it would be as
+// large as that.
+struct AnswerText {
+  AnswerText() = default;
+  AnswerText(const char* text) : text(text) {}
+  AnswerText(std::string text) : text(std::move(text)) {}
+  AnswerText(std::string (*made)(const RepeatedList&)) : made(made) {}
+
+  std::string of(const RepeatedList& answer) const { return made != nullptr ? made(answer) : text; }
+
+  std::string text;
+  std::string (*made)(const RepeatedList&) = nullptr;
+};
 
 struct MemoryCase {
   const char* name;
@@ -49,13 +88,13 @@ struct MemoryCase {
   std::string route;  // "METHOD target" of the large answer
   int status;
   std::string small;  // the same answer, small
-  std::string large;
-  std::string out;     // of the large answer
+  RepeatedList large;
+  AnswerText out;
   std::string err;
   // A change written back: "METHOD target", answered with {}, and the body
   // it must carry after the large answer.
   std::string write = {};
-  std::string written = {};
+  AnswerText written = {};
   long most_extra = most_extra_kib;
 };
 
@@ -90,10 +129,12 @@ class LargeAnswerMemory : public testing::TestWithParam<MemoryCase> {
 TEST_P(LargeAnswerMemory, CostsLittleMoreThanASmallOne) {
   const MemoryCase& c = GetParam();
   RunResult usual = run_with(c.small).first;
-  auto [large, written] = run_with(c.large);
-  EXPECT_EQ(large.out, c.out);
+  auto [large, written] = run_with(c.large.text());
+  EXPECT_EQ(large.out, c.out.of(c.large));
   EXPECT_EQ(large.err, c.err);
-  EXPECT_TRUE(written == c.written) << written.size() << " bytes written, " << c.written.size() << " expected";
+  const std::string expected_written = c.written.of(c.large);
+  EXPECT_TRUE(written == expected_written) << written.size() << " bytes written, " << expected_written.size()
+                                           << " expected";
   if (peak_is_measured()) {
     EXPECT_LT(large.peak_memory_kib - usual.peak_memory_kib, c.most_extra)
         << "usual " << usual.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
@@ -108,18 +149,18 @@ std::string last_log_lines(std::size_t count) {
 }
 
 // What `env list` prints of the many tiny variables.
-std::string listed_variables(const std::string& answer) {
-  std::string out;
-  for (std::size_t at = 0; (at = answer.find(R"("key":"A")", at)) != std::string::npos; ++at) out += "A=1\n";
-  return out;
+std::string listed_variables(const RepeatedList& variables) { return repeated("A=1\n", variables.count()); }
+
+const RepeatedList many_variables = repeated_list(R"({"vars":[)", R"({"key":"A","value":"1"})", "]}");
+
+// The many tiny variables with B=2 after them, as `env set shop B=2` writes them back.
+std::string variables_and_b(const RepeatedList& variables) {
+  const std::string text = variables.text();
+  return text.substr(0, text.size() - 2) + R"(,{"key":"B","value":"2"}]})";
 }
 
-const std::string many_variables = repeated_list(R"({"vars":[)", R"({"key":"A","value":"1"})", "]}");
-
-// The many tiny variables with `entry` after them, as a change writes them.
-std::string with_entry_after(const std::string& vars, const std::string& entry) {
-  return vars.substr(0, vars.size() - 2) + "," + entry + "]}";
-}
+// The answer as it came, as `env unset` of a name it lacks writes it back.
+std::string the_answer(const RepeatedList& answer) { return answer.text(); }
 
 const std::string later_in_the_run = "Run `velto deploy <project>` for the change to take effect.\n";
 
@@ -141,20 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"lines":[{"local":"t","text":"x"}]})",
                    repeated_list(R"({"lines":[)", R"({"local":"t","text":"x"})", "]}"), last_log_lines(100), ""},
         MemoryCase{"variables_tiny", {"env", "list", "shop"}, "GET /projects/p1/env", 200,
-                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, listed_variables(many_variables), ""},
+                   R"({"vars":[{"key":"A","value":"1"}]})", many_variables, listed_variables, ""},
         // The whole list is written back, so it is held: once, as the text to send.
         MemoryCase{"variables_tiny_set", {"env", "set", "shop", "B=2"}, "GET /projects/p1/env", 200,
                    R"({"vars":[{"key":"A","value":"1"}]})", many_variables, "Saved 1 variable(s).\n" + later_in_the_run,
-                   "", "PUT /projects/p1/env", with_entry_after(many_variables, R"({"key":"B","value":"2"})")},
+                   "", "PUT /projects/p1/env", variables_and_b},
         MemoryCase{"variables_tiny_unset", {"env", "unset", "shop", "B"}, "GET /projects/p1/env", 200,
                    R"({"vars":[{"key":"A","value":"1"}]})", many_variables, "Removed.\n" + later_in_the_run, "",
-                   "PUT /projects/p1/env", many_variables}),
+                   "PUT /projects/p1/env", the_answer}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
 
 // A project list that never ends: `projects` holds its rows, so it stops
 // at the cap on a held answer with its message, its memory bounded by it.
 TEST(EndlessProjectList, EndsNamingTheLimitWithBoundedMemory) {
-  std::string rows = repeated_list("[", R"({"name":"n","status":"s","type":"t","slug":"x"})", "");
+  std::string rows = repeated_list("[", R"({"name":"n","status":"s","type":"t","slug":"x"})", "").text();
   rows += std::string(std::size_t{2} << 20, ' ');
   RawServer server(RawServer::Behaviour::answer_and_hold, ok_answer(std::size_t{1} << 40, rows));
   RunOptions options;

@@ -1,23 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
 
-#include "support/http_answers.h"
 #include "support/run_velto.h"
+#include "support/script_server.h"
 #include "support/signed_in.h"
 #include "support/spawn.h"
 #include "support/target.h"
@@ -44,37 +43,8 @@ class Descriptor {
   int fd_;
 };
 
-// A listening socket on 127.0.0.1, its port in `port`.
-int loopback_listener(int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(fd, 4) != 0) {
-    if (fd >= 0) ::close(fd);
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-// Waits until `fd` is readable or the program `pid_fd` stands for has ended;
-// true for the first.
-bool readable_while_running(int fd, int pid_fd) {
-  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
-  for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {pid_fd, POLLIN, 0}};
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
-    if (fds[0].revents != 0) return true;
-    if (fds[1].revents != 0) return false;
-  }
-}
-
-// The address space the process maps now, in bytes (VmSize).
+// The address space the process maps now, in bytes (VmSize); 0 when it
+// cannot be read.
 rlim_t mapped_bytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string word;
@@ -85,68 +55,78 @@ rlim_t mapped_bytes(pid_t pid) {
       return rlim_t{kib} * 1024;
     }
   }
-  throw std::runtime_error("no VmSize for the started program");
+  return 0;
 }
 
-void send_all(int fd, const std::string& text) {
-  for (std::size_t sent = 0; sent < text.size();) {
-    ssize_t now = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (now <= 0) return;  // the program ended while reading
-    sent += static_cast<std::size_t>(now);
+// Waits for `pid` to end, killing it once it has run for hang_limit.
+int wait_for_exit_or_kill(pid_t pid) {
+  Descriptor ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  pollfd fds[1] = {{ended.get(), POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    if (::poll(fds, 1, static_cast<int>(left.count())) > 0) break;
   }
+  return wait_for_exit(pid);
 }
 
 struct LimitedRun {
+  bool limited = false;  // the limit was set before the answer went
   int status = -1;
   std::string out;
   std::string err;
 };
 
-// Runs `velto whoami` against a loopback server that, once the request has
+// Runs `velto whoami` against a script server that, once the request has
 // arrived, limits velto's address space to what it maps then plus
 // room_after_request, and then answers with `body`. Limited at that point,
 // not before the start: the test holds whatever velto needs to start and to
 // connect, and stays right as that changes.
 LimitedRun whoami_limited_after_request(const std::string& body) {
-  int port = 0;
-  Descriptor listener(loopback_listener(port));
+  std::atomic<bool> limited{false};
+  std::promise<pid_t> started;
+  std::shared_future<pid_t> velto = started.get_future().share();
+  Reply answer = reply(200, body);
+  answer.before_answer = [velto, &limited] {
+    const pid_t pid = velto.get();  // the request may come before start_program returns
+    const rlim_t mapped = mapped_bytes(pid);
+    const rlimit limit{mapped + room_after_request, mapped + room_after_request};
+    limited = mapped > 0 && ::prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0;
+  };
+  ScriptServer server;
+  server.script("GET", "/cli/whoami", answer);
+
   TempDir files;
   std::filesystem::create_directory(files.path() / "home");
   TargetRun target(files.path() / "home");
   Descriptor out(::open((files.path() / "out").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   Descriptor err(::open((files.path() / "err").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  const auto environment = target.environment(signed_in_environment("http://127.0.0.1:" + std::to_string(port)));
+  const auto environment = target.environment(signed_in_environment(server));
   StartOptions start;
   start.environment = &environment;
   const pid_t pid = start_program(target.program(), target.argv({"whoami"}), {-1, out.get(), err.get()}, start);
-  Descriptor pid_fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-
-  if (readable_while_running(listener.get(), pid_fd.get())) {
-    Descriptor connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    std::string head;
-    while (head.find("\r\n\r\n") == std::string::npos && readable_while_running(connection.get(), pid_fd.get())) {
-      char buffer[4096];
-      ssize_t got = ::recv(connection.get(), buffer, sizeof buffer, 0);
-      if (got <= 0) break;
-      head.append(buffer, static_cast<std::size_t>(got));
-    }
-    const rlim_t limit = mapped_bytes(pid) + room_after_request;
-    const rlimit limited{limit, limit};
-    if (::prlimit(pid, RLIMIT_AS, &limited, nullptr) != 0) throw std::runtime_error("prlimit failed");
-    send_all(connection.get(), ok_answer(body.size(), body));
-  } else {
-    ::kill(pid, SIGKILL);  // hung before its request, or ended: the status says which
-  }
+  started.set_value(pid);
   LimitedRun run;
-  run.status = wait_for_exit(pid);
+  run.status = wait_for_exit_or_kill(pid);
+  run.limited = limited;
   run.out = read_file(files.path() / "out");
   run.err = read_file(files.path() / "err");
   return run;
 }
 
+// An answer whose address is `address_bytes` letters before "@b.c": made in
+// the test that sends it, not when the tests are listed.
+std::string account_answer(std::size_t address_bytes) {
+  return R"({"email":")" + std::string(address_bytes, 'a') + R"(@b.c","name":"Ada"})";
+}
+
 struct LimitCase {
   const char* name;
-  std::string body;
+  std::size_t address_bytes;
   int status;
   std::string out;
   std::string err;
@@ -163,7 +143,8 @@ TEST_P(OutOfMemory, EndsThroughTheFailureExit) {
                   "report and an abort of its own; no new handler runs";
 #endif
   const LimitCase& c = GetParam();
-  LimitedRun run = whoami_limited_after_request(c.body);
+  LimitedRun run = whoami_limited_after_request(account_answer(c.address_bytes));
+  EXPECT_TRUE(run.limited) << "the request never came, or its program's address space could not be limited";
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.err, c.err);
@@ -173,11 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, OutOfMemory,
     testing::Values(
         // The limit itself lets an ordinary run through to its end.
-        LimitCase{"small_answer", R"({"email":"a@b.c","name":"Ada"})", 0, "Ada <a@b.c>\n", ""},
+        LimitCase{"small_answer", 1, 0, "Ada <a@b.c>\n", ""},
         // A 60 MiB address: within the largest answer velto reads, far beyond the room left.
-        LimitCase{"address_held_beyond_the_room_left",
-                  R"({"email":")" + std::string(std::size_t{60} << 20, 'a') + R"(@b.c","name":"Ada"})", 1, "",
-                  "error: out of memory\n"}),
+        LimitCase{"address_held_beyond_the_room_left", std::size_t{60} << 20, 1, "", "error: out of memory\n"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 }  // namespace
