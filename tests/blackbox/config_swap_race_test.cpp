@@ -10,8 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_velto.h"
@@ -62,11 +65,52 @@ pid_t start_swapping(const fs::path& above, const fs::path& theirs) {
   return child;
 }
 
+// The co-user's swapping process, killed and reaped when the test is done
+// with it, whichever way the test leaves.
+class CoUserSwapping {
+ public:
+  CoUserSwapping(const fs::path& above, const fs::path& theirs) : pid_(start_swapping(above, theirs)) {}
+  ~CoUserSwapping() { stop(); }
+  CoUserSwapping(const CoUserSwapping&) = delete;
+  CoUserSwapping& operator=(const CoUserSwapping&) = delete;
+
+  bool started() const { return pid_ > 0; }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Runs `count` runs of `run` (given the run's number), `side_by_side` at a
+// time, and gives their results in the runs' order.
+std::vector<RunResult> run_side_by_side(int count, int side_by_side, const std::function<RunResult(int)>& run) {
+  std::vector<RunResult> results(static_cast<std::size_t>(count));
+  std::atomic<int> next{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < side_by_side; ++i) {
+    workers.emplace_back([&] {
+      for (int at; (at = next++) < count;) results[static_cast<std::size_t>(at)] = run(at);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  return results;
+}
+
+// Whether velto's folder exists before the runs.
+enum class UserFolder { present, missing };
+
 struct RaceCase {
   const char* name;
-  unsigned above_mode;       // of the folder that holds velto's
-  bool user_folder_present;  // velto's folder exists before the runs
-  int status;                // of every run; -1: either, by the moment
+  unsigned above_mode;  // of the folder that holds velto's
+  UserFolder user_folder;
+  int status;        // of every run; -1: either, by the moment
+  int side_by_side;  // runs at a time
 };
 
 void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
@@ -85,7 +129,7 @@ TEST_P(ConfigSwapRace, TokenNeverReachesTheCoUser) {
   const fs::path above = home.path() / ".config";
   fs::create_directories(above);
   fs::permissions(above, fs::perms(GetParam().above_mode));
-  if (GetParam().user_folder_present) {
+  if (GetParam().user_folder == UserFolder::present) {
     fs::create_directory(above / "velto");
     fs::permissions(above / "velto", fs::perms(0700));
     write_file(above / "velto" / "config.json", api_file(users_server.base_url()));
@@ -98,28 +142,31 @@ TEST_P(ConfigSwapRace, TokenNeverReachesTheCoUser) {
   ASSERT_EQ(::chown((theirs / "config.json").c_str(), co_user, co_user), 0);
   fs::permissions(theirs, fs::perms(0777));  // velto could write there, were it led there
 
-  const pid_t swapper = start_swapping(above, theirs);
-  ASSERT_GT(swapper, 0) << "the co-user could not be made";
+  CoUserSwapping swapper(above, theirs);
+  ASSERT_TRUE(swapper.started()) << "the co-user could not be made";
   RunOptions options;
   options.home = home.path();
   options.environment = {{"VELTO_TOKEN", "vlt_secret"}, {"XDG_CONFIG_HOME", above.string()}};
   // Without a file of the user's the API would be the real service's.
-  if (!GetParam().user_folder_present) options.environment["VELTO_API"] = users_server.base_url();
+  if (GetParam().user_folder == UserFolder::missing) options.environment["VELTO_API"] = users_server.base_url();
+  // Side by side, the runs meet the swaps at as many moments, and one
+  // another's saves too, which velto allows.
   constexpr int runs = 300;
-  for (int run = 0; run < runs; ++run) {
+  const std::vector<RunResult> results = run_side_by_side(runs, GetParam().side_by_side, [&options](int run) {
     // Every third run signs in, which writes the file.
     const std::vector<std::string> arguments =
         run % 3 == 0 ? std::vector<std::string>{"login", "--token", "vlt_saved_" + std::to_string(run)}
                      : std::vector<std::string>{"whoami"};
-    RunResult r = run_velto(arguments, options);
+    return run_velto(arguments, options);
+  });
+  swapper.stop();
+  for (const RunResult& r : results) {
     if (GetParam().status >= 0) {
       EXPECT_EQ(r.status, GetParam().status) << r.err;
     } else {
       EXPECT_TRUE(r.status == 0 || r.status == 1) << r.err;
     }
   }
-  ::kill(swapper, SIGKILL);
-  ::waitpid(swapper, nullptr, 0);
 
   EXPECT_EQ(their_server.received().size(), 0u);
   std::vector<std::string> left;
@@ -130,9 +177,13 @@ TEST_P(ConfigSwapRace, TokenNeverReachesTheCoUser) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, ConfigSwapRace,
-    testing::Values(RaceCase{"writable_by_all_above", 0777, true, 1},
-                    RaceCase{"sticky_above", 01777, true, 0},
-                    RaceCase{"sticky_above_before_the_first_login", 01777, false, -1}),
+    // Where the runs sign in, each save waits on the disk (it is synced) and
+    // four at a time overlap those waits: a quarter of the time. Where every
+    // run is refused before it saves, the co-user's renames go through, and
+    // runs side by side were measured slower than one at a time.
+    testing::Values(RaceCase{"writable_by_all_above", 0777, UserFolder::present, 1, 1},
+                    RaceCase{"sticky_above", 01777, UserFolder::present, 0, 4},
+                    RaceCase{"sticky_above_before_the_first_login", 01777, UserFolder::missing, -1, 4}),
     [](const testing::TestParamInfo<RaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
