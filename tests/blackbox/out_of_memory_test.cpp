@@ -90,15 +90,14 @@ LimitedRun whoami_limited_after_request(const std::string& body) {
   std::atomic<bool> limited{false};
   std::promise<pid_t> started;
   std::shared_future<pid_t> velto = started.get_future().share();
-  Reply answer = reply(200, body);
-  answer.before_answer = [velto, &limited] {
+  ScriptServer server;
+  server.script("GET", "/cli/whoami", reply(200, body));
+  server.on_request([velto, &limited](const Received&) {
     const pid_t pid = velto.get();  // the request may come before start_program returns
     const rlim_t mapped = mapped_bytes(pid);
     const rlimit limit{mapped + room_after_request, mapped + room_after_request};
     limited = mapped > 0 && ::prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0;
-  };
-  ScriptServer server;
-  server.script("GET", "/cli/whoami", answer);
+  });
 
   TempDir files;
   std::filesystem::create_directory(files.path() / "home");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -247,12 +249,13 @@ TEST_P(RefusedLoginBeside, LeavesTheOtherRunsResult) {
   write_file(config_file(), config_text(std::nullopt, "vlt_good"));
   std::promise<void> arrived, go;
   std::shared_future<void> may_answer = go.get_future().share();
-  Reply refusal = reply(401, R"({"error":"bad token"})");
-  refusal.before_answer = [&arrived, may_answer] {
+  // Only the first request is held: the refused login's check.
+  server.on_request([&arrived, may_answer, first = std::make_shared<std::atomic<bool>>(true)](const Received&) {
+    if (!first->exchange(false)) return;
     arrived.set_value();
     may_answer.wait();
-  };
-  server.script("GET", "/cli/whoami", {refusal, reply(200, ada_account)});
+  });
+  server.script("GET", "/cli/whoami", {reply(401, R"({"error":"bad token"})"), reply(200, ada_account)});
 
   std::future<RunResult> refused = std::async(std::launch::async, [this] { return velto({"login", "--token", "vlt_bad"}); });
   std::future<void> came = arrived.get_future();

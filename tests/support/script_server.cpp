@@ -50,11 +50,7 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
     {
       std::lock_guard lock(mutex_);
       hook = hook_;
-    }
-    if (hook) hook(r);
-    {
-      std::lock_guard lock(mutex_);
-      received_.push_back(std::move(r));
+      received_.push_back(r);
       auto it = replies_.find(request.method + " " + target);
       if (it != replies_.end() && !it->second.empty()) {
         reply = it->second.front();
@@ -66,8 +62,9 @@ ScriptServer::ScriptServer(std::unique_ptr<httplib::Server> server, std::string 
       reply.status = 404;
       reply.body = R"({"error":"no script for this request"})";
     }
-    if (reply.before_answer) reply.before_answer();
-    if (reply.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
+    // Its answer already chosen: a request held here keeps its place in the
+    // script, whatever comes while it waits.
+    if (hook) hook(r);
     response.status = reply.status;
     for (auto& [k, v] : reply.headers) response.set_header(k, v);
     if (!reply.body.empty()) response.set_content(reply.body, reply.content_type);

@@ -23,10 +23,6 @@ struct Reply {
   std::string body;
   std::string content_type = "application/json";
   std::multimap<std::string, std::string> headers;  // e.g. {"Location", url}
-  int delay_ms = 0;
-  // Runs in the server's thread when the request has come, before the
-  // answer goes: a test holds the answer there until a condition of its own.
-  std::function<void()> before_answer;
 };
 
 // A reply with the given status and body, the rest left at its defaults.
@@ -69,8 +65,9 @@ class ScriptServer {
   void script(const std::string& method, const std::string& target, Reply reply);
   void script(const std::string& method, const std::string& target, std::vector<Reply> replies);
 
-  // `hook` sees each request as it arrives, on the server's thread, before
-  // the request is answered: the client waits for it.
+  // `hook` sees each request as it arrives, on the server's thread, once
+  // its answer is chosen and before it goes: the client waits for it, so a
+  // test can hold an answer there until a condition of its own.
   void on_request(std::function<void(const Received&)> hook);
 
   std::vector<Received> received() const;
