@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/http_answers.h"
+#include "support/replaced.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
@@ -23,11 +24,8 @@ struct LocationCase {
 
 void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 
-std::string with_ports(std::string text, int first, int other) {
-  for (auto [mark, port] : {std::pair{"{first}", first}, std::pair{"{other}", other}}) {
-    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 7, std::to_string(port));
-  }
-  return text;
+std::string with_ports(const std::string& text, int first, int other) {
+  return replaced(replaced(text, "{first}", std::to_string(first)), "{other}", std::to_string(other));
 }
 
 const LocationCase location_cases[] = {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/replaced.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/spawn.h"
@@ -128,13 +129,6 @@ struct ConfigTrustCase {
 };
 
 void PrintTo(const ConfigTrustCase& c, std::ostream* os) { *os << c.name; }
-
-std::string replaced(std::string text, const std::string& name, const std::string& value) {
-  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size())) {
-    text.replace(at, name.size(), value);
-  }
-  return text;
-}
 
 class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface<ConfigTrustCase> {
  protected:

@@ -1,5 +1,9 @@
 #include "support/http_answers.h"
 
+#include <utility>
+
+#include "support/replaced.h"
+
 namespace velto::test {
 
 Reply redirect_to(int status, const std::string& location) {
@@ -20,10 +24,6 @@ std::string ok_answer(std::size_t length, const std::string& body) {
 
 std::string ok_answer_of_size(std::size_t size) { return ok_answer(size, std::string(size, ' ')); }
 
-std::string with_port(std::string text, int port) {
-  std::size_t at = text.find("{port}");
-  if (at != std::string::npos) text.replace(at, 6, std::to_string(port));
-  return text;
-}
+std::string with_port(std::string text, int port) { return replaced(std::move(text), "{port}", std::to_string(port)); }
 
 }  // namespace velto::test
