@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "support/eventually.h"
 #include "support/raw_server.h"
 #include "support/run_velto.h"
 #include "support/signed_in.h"
@@ -40,11 +39,7 @@ TEST(CoreFile, RunHoldingTheTokenCannotDumpCore) {
   StartOptions options;
   options.environment = &environment;
   const pid_t pid = start_program(target.program(), target.argv({"whoami"}), {}, options);
-  const auto deadline = std::chrono::steady_clock::now() + hang_limit;
-  while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_GT(server.connections(), 0);
+  ASSERT_TRUE(eventually([&server] { return server.connections() > 0; })) << "velto never connected";
 
   std::istringstream words(core_limit_line(pid));
   std::string word, soft, hard;

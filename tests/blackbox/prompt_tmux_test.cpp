@@ -9,15 +9,13 @@
 #include <csignal>
 #include <cstring>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/eventually.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/spawn.h"
@@ -28,17 +26,6 @@ namespace {
 
 constexpr const char* tmux_program = "/usr/bin/tmux";
 constexpr const char* account = R"({"name":"Ada","email":"ada@example.com"})";
-
-// Polls `condition` until it holds (or the program has hung); the pane works
-// at its own pace.
-bool eventually(const std::function<bool()>& condition) {
-  auto deadline = std::chrono::steady_clock::now() + hang_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return condition();
-}
 
 std::string trim_end(std::string text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
