@@ -30,10 +30,10 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-RunResult run_traced(const std::vector<std::string>& arguments, const std::string& api, bool traced) {
+RunResult run_traced(const std::vector<std::string>& arguments, const std::string& api, Trace trace) {
   RunOptions options;
   options.environment = {{"VELTO_API", api}, {"VELTO_TOKEN", secret_token}};
-  if (traced) options.environment["VELTO_DEBUG"] = "1";
+  if (trace == Trace::on) options.environment["VELTO_DEBUG"] = "1";
   return run_velto(arguments, options);
 }
 
@@ -49,8 +49,8 @@ class DebugTraceOfACommand : public ::testing::TestWithParam<TracedCommand> {};
 TEST_P(DebugTraceOfACommand, AddsOneLinePerRequestAndChangesNothingElse) {
   SimProcess sim({"--token", secret_token});
   const TracedCommand& c = GetParam();
-  RunResult plain = run_traced(c.arguments, sim.base_url(), false);
-  RunResult traced = run_traced(c.arguments, sim.base_url(), true);
+  RunResult plain = run_traced(c.arguments, sim.base_url(), Trace::off);
+  RunResult traced = run_traced(c.arguments, sim.base_url(), Trace::on);
 
   EXPECT_EQ(traced.status, plain.status);
   EXPECT_EQ(traced.out, plain.out);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DebugTrace, ErrorStatusShowsItsStatusBeforeTheUsualMessage) {
   SimProcess sim;
-  RunResult traced = run_traced({"whoami"}, sim.base_url(), true);
+  RunResult traced = run_traced({"whoami"}, sim.base_url(), Trace::on);
   EXPECT_EQ(traced.status, 1);
   std::vector<std::string> lines = lines_of(traced.err);
   ASSERT_EQ(lines.size(), 2u) << traced.err;
@@ -102,8 +102,8 @@ class DebugTraceOfNoAnswer : public ::testing::TestWithParam<NoAnswerCase> {};
 TEST_P(DebugTraceOfNoAnswer, NamesTheCauseAfterTheUsualMessage) {
   ClosedPort closed;
   std::string api = GetParam().api == "{closed}" ? closed.base_url() : GetParam().api;
-  RunResult plain = run_traced({"projects"}, api, false);
-  RunResult traced = run_traced({"projects"}, api, true);
+  RunResult plain = run_traced({"projects"}, api, Trace::off);
+  RunResult traced = run_traced({"projects"}, api, Trace::on);
 
   const std::string message = "error: could not reach Veltohub. Check your internet connection.";
   EXPECT_EQ(plain.err, message + "\n");
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DebugTrace, BodyCutOffNamesItsCause) {
   RawServer server(RawServer::Behaviour::answer_and_close,
                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[{\"id\"");
-  RunResult traced = run_traced({"projects"}, server.base_url(), true);
+  RunResult traced = run_traced({"projects"}, server.base_url(), Trace::on);
   EXPECT_EQ(traced.status, 1);
   std::vector<std::string> lines = lines_of(traced.err);
   ASSERT_EQ(lines.size(), 3u) << traced.err;
@@ -305,18 +305,18 @@ class DebugTraceExplains : public testing::TestWithParam<DebugSituation> {};
 
 TEST_P(DebugTraceExplains, WithOneLineAndChangesNothingElse) {
   if (GetParam().linux_only != nullptr && target_is_windows()) GTEST_SKIP() << GetParam().linux_only;
-  auto run = [](bool traced, std::string* explained) {
+  auto run = [](Trace trace, std::string* explained) {
     Scene scene = GetParam().make();
     if (explained != nullptr) *explained = scene.explained;
     RunOptions options;
     options.environment = scene.environment;
-    if (traced) options.environment["VELTO_DEBUG"] = "1";
+    if (trace == Trace::on) options.environment["VELTO_DEBUG"] = "1";
     options.home = scene.home->path();
     return run_velto(scene.arguments, options);
   };
   std::string explained;
-  RunResult plain = run(false, nullptr);
-  RunResult traced = run(true, &explained);
+  RunResult plain = run(Trace::off, nullptr);
+  RunResult traced = run(Trace::on, &explained);
 
   EXPECT_EQ(traced.status, plain.status);
   EXPECT_EQ(traced.out, plain.out);

@@ -22,10 +22,10 @@ class PlainHttp : public testing::Test {
     write_file(hosts.path() / "hosts", "127.0.0.1 localhost\n127.0.0.1 api.example.test\n");
     server.script("GET", "/cli/whoami", reply(200, signed_in_answer));
   }
-  RunResult run(const std::string& api, bool traced = false) {
+  RunResult run(const std::string& api, Trace trace = Trace::off) {
     RunOptions options;
     options.environment = signed_in_environment(api);
-    if (traced) options.environment["VELTO_DEBUG"] = "1";
+    if (trace == Trace::on) options.environment["VELTO_DEBUG"] = "1";
     options.hosts_file = hosts.path() / "hosts";
     return run_velto({"whoami"}, options);
   }
@@ -55,7 +55,7 @@ TEST_P(PlainHttpBase, ToAHostElsewhereIsRefusedBeforeConnecting) {
                        "' uses plain http, which would send your token unencrypted. Use an https address.\n");
   EXPECT_TRUE(server.received().empty());
 
-  RunResult traced = run(api, true);
+  RunResult traced = run(api, Trace::on);
   EXPECT_EQ(traced.status, 1);
   EXPECT_TRUE(server.received().empty());
   EXPECT_NE(traced.err.find("debug: GET " + shown + "/cli/whoami -> not sent, "), std::string::npos) << traced.err;

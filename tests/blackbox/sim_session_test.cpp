@@ -10,43 +10,47 @@
 namespace velto::test {
 namespace {
 
+// Whether a run is given the demo token in VELTO_TOKEN, or signs in only
+// through what a login saved.
+enum class TokenVariable { set, unset };
+
 class SimSession : public ::testing::Test {
  protected:
   // Deployments finish at once, so a followed deploy ends at its first poll.
   SimProcess sim{{"--step-ms", "0"}};
   TempDir home;
 
-  RunResult velto(const std::vector<std::string>& arguments, bool signed_in = true,
+  RunResult velto(const std::vector<std::string>& arguments, TokenVariable token = TokenVariable::set,
                   ProgramBuild build = ProgramBuild::release) {
     RunOptions options;
     options.home = home.path();
     options.build = build;
     options.environment["VELTO_API"] = sim.base_url();
-    if (signed_in) options.environment["VELTO_TOKEN"] = sim_demo_token;
+    if (token == TokenVariable::set) options.environment["VELTO_TOKEN"] = sim_demo_token;
     return run_velto(arguments, options);
   }
 };
 
 TEST_F(SimSession, SignInLookAroundAndSignOut) {
-  RunResult login = velto({"login", "--token", sim_demo_token}, false);
+  RunResult login = velto({"login", "--token", sim_demo_token}, TokenVariable::unset);
   EXPECT_EQ(login.status, 0) << login.err;
   EXPECT_EQ(login.out, "Signed in as Demo User <demo@example.com>\n");
 
-  EXPECT_EQ(velto({"whoami"}, false).out, "Demo User <demo@example.com>\n");
+  EXPECT_EQ(velto({"whoami"}, TokenVariable::unset).out, "Demo User <demo@example.com>\n");
 
-  RunResult projects = velto({"projects"}, false);
+  RunResult projects = velto({"projects"}, TokenVariable::unset);
   EXPECT_EQ(projects.status, 0);
   EXPECT_TRUE(projects.out.starts_with("NAME                         STATUS       TYPE       ADDRESS\n"));
   EXPECT_NE(projects.out.find("Café Ünö                     live         web        https://cafe-uno.veltohub.app\n"),
             std::string::npos)
       << projects.out;
 
-  RunResult status = velto({"status", "CAFÉ ÜNÖ"}, false);
+  RunResult status = velto({"status", "CAFÉ ÜNÖ"}, TokenVariable::unset);
   EXPECT_EQ(status.status, 0) << status.err;
   EXPECT_TRUE(status.out.starts_with("Café Ünö\n  address:   https://cafe-uno.veltohub.app\n")) << status.out;
 
-  EXPECT_EQ(velto({"logout"}, false).status, 0);
-  RunResult after = velto({"whoami"}, false);
+  EXPECT_EQ(velto({"logout"}, TokenVariable::unset).status, 0);
+  RunResult after = velto({"whoami"}, TokenVariable::unset);
   EXPECT_EQ(after.status, 1);
   EXPECT_EQ(after.err, "error: you are not signed in. Run: velto login\n");
 }
@@ -71,11 +75,11 @@ TEST_F(SimSession, VariablesAreSetListedAndRemoved) {
 }
 
 TEST_F(SimSession, DeployIsFollowedToItsEnd) {
-  RunResult ok = velto({"deploy", "shop"}, true, ProgramBuild::short_polls);
+  RunResult ok = velto({"deploy", "shop"}, TokenVariable::set, ProgramBuild::short_polls);
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.out, "Deployment queued.\n  deployed\nDone: https://shop.veltohub.app\n");
 
-  RunResult broken = velto({"deploy", "broken-build"}, true, ProgramBuild::short_polls);
+  RunResult broken = velto({"deploy", "broken-build"}, TokenVariable::set, ProgramBuild::short_polls);
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "Deployment queued.\n  failed\n");
   EXPECT_EQ(broken.err, "Deployment failed: build failed: npm run build exited with code 1\n");

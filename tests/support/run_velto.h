@@ -32,6 +32,10 @@ struct RunOptions {
   ProgramBuild build = ProgramBuild::release;  // of run_velto
 };
 
+// Whether a run has VELTO_DEBUG set, for the tests that hold a traced run
+// against a plain one.
+enum class Trace { off, on };
+
 // Runs `program` with `arguments` and waits for it (killed after hang_limit).
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
