@@ -108,11 +108,11 @@ void script_route(ScriptServer& server, const std::string& route, Reply answer) 
 class LargeAnswerMemory : public testing::TestWithParam<MemoryCase> {
  protected:
   // The run, and the body of the change it wrote back, if any.
-  std::pair<RunResult, std::string> run_with(const std::string& answer) {
+  std::pair<RunResult, std::string> run_with(std::string answer) {
     const MemoryCase& c = GetParam();
     ScriptServer server;
     server.script("GET", "/projects", reply(200, R"([{"id":"p1","slug":"shop","name":"Shop"}])"));
-    script_route(server, c.route, reply(c.status, answer));
+    script_route(server, c.route, reply(c.status, std::move(answer)));
     if (!c.write.empty()) script_route(server, c.write, reply(200, "{}"));
     RunOptions options;
     options.environment = signed_in_environment(server);

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <iterator>
 #include <stdexcept>
 
 namespace velto::test {
@@ -100,14 +101,17 @@ void ScriptServer::keep_connections_open() { server_->set_keep_alive_max_count(1
 std::string ScriptServer::base_url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
 
 void ScriptServer::script(const std::string& method, const std::string& target, Reply reply) {
-  script(method, target, std::vector<Reply>{std::move(reply)});
+  // Moved all the way: an answer may be tens of megabytes.
+  std::vector<Reply> replies;
+  replies.push_back(std::move(reply));
+  script(method, target, std::move(replies));
 }
 
 void ScriptServer::script(const std::string& method, const std::string& target, std::vector<Reply> replies) {
   std::lock_guard lock(mutex_);
   auto& queue = replies_[method + " " + target];
   queue.clear();
-  queue.insert(queue.end(), replies.begin(), replies.end());
+  queue.insert(queue.end(), std::make_move_iterator(replies.begin()), std::make_move_iterator(replies.end()));
 }
 
 void ScriptServer::on_request(std::function<void(const Received&)> hook) {
