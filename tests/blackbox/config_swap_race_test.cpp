@@ -13,6 +13,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,14 +89,23 @@ class CoUserSwapping {
 };
 
 // Runs `count` runs of `run` (given the run's number), `side_by_side` at a
-// time, and gives their results in the runs' order.
+// time, and gives their results in the runs' order. A run that could not be
+// started has status -1 and the reason as its error: thrown in a worker, it
+// would end the test process and leave the co-user's loop running.
 std::vector<RunResult> run_side_by_side(int count, int side_by_side, const std::function<RunResult(int)>& run) {
   std::vector<RunResult> results(static_cast<std::size_t>(count));
   std::atomic<int> next{0};
   std::vector<std::thread> workers;
   for (int i = 0; i < side_by_side; ++i) {
     workers.emplace_back([&] {
-      for (int at; (at = next++) < count;) results[static_cast<std::size_t>(at)] = run(at);
+      for (int at; (at = next++) < count;) {
+        RunResult& result = results[static_cast<std::size_t>(at)];
+        try {
+          result = run(at);
+        } catch (const std::exception& error) {
+          result.err = error.what();
+        }
+      }
     });
   }
   for (auto& worker : workers) worker.join();
