@@ -160,14 +160,15 @@ class HiddenPrompt : public testing::Test {
 
   bool finished() const { return std::filesystem::exists(file("done.txt")); }
 
+  // Whether the script's file `name` holds its whole line.
+  bool line_written(const char* name) const {
+    return std::filesystem::exists(file(name)) && read_file(file(name)).ends_with("\n");
+  }
+
   // The process started by VELTO_PID, once it has written its id.
   pid_t velto_pid() const {
-    std::string text;
-    EXPECT_TRUE(eventually([&] {
-      text = std::filesystem::exists(file("velto.pid")) ? read_file(file("velto.pid")) : "";
-      return text.ends_with("\n");
-    }));
-    return static_cast<pid_t>(std::atoi(text.c_str()));
+    EXPECT_TRUE(eventually([&] { return line_written("velto.pid"); }));
+    return static_cast<pid_t>(std::atoi(read_file(file("velto.pid")).c_str()));
   }
 
   // The terminal modes after velto ended, as `stty -a` reported them.
@@ -433,7 +434,8 @@ TEST_P(StoppedAtPrompt, BroughtBackTheInputIsHiddenAgain) {
 
   const pid_t pid = velto_pid();
   ASSERT_EQ(::kill(pid, SIGTSTP), 0);
-  ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("stopped.txt")); })) << pane.screen();
+  // Whole, not just there: the shell makes the file before stty writes it.
+  ASSERT_TRUE(eventually([&] { return line_written("stopped.txt"); })) << pane.screen();
   EXPECT_EQ(read_file(file("stopped-status.txt")), std::to_string(128 + SIGTSTP) + "\n");
   EXPECT_EQ(read_file(file("stopped.txt")), read_file(file("before.txt")));
   pane.keys({"go", "Enter"});
