@@ -11,7 +11,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -30,7 +30,7 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-bool peak_is_measured() { return !target_is_windows() && !sanitized; }
+bool peak_is_measured() { return !program_is_windows() && !sanitized; }
 
 // `unit` `times` times over, built in blocks: the test code is compiled
 // without optimisation, and tens of millions of small appends take seconds.

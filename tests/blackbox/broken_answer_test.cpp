@@ -8,7 +8,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -35,7 +35,7 @@ class BrokenAnswer : public testing::TestWithParam<BrokenCase> {};
 
 // An answer that broke off is no empty answer: nothing is printed as if it were.
 TEST_P(BrokenAnswer, IsUnreachable) {
-  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  if (program_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   RawServer server(RawServer::Behaviour::answer_and_close, GetParam().answer);
   RunResult r = run_against(server, GetParam().arguments);
   EXPECT_EQ(r.status, 1);
@@ -125,7 +125,7 @@ TEST(LargeAnswer, LogWindowIsHeldOnce) {
   RunResult large = run_logs(log_window_answer(1000, body));
   EXPECT_EQ(large.status, 0) << large.err;
   EXPECT_EQ(large.out.size(), 1000 * (body / 1000 + 4));
-  if (!target_is_windows()) {
+  if (!program_is_windows()) {
     const long body_kib = static_cast<long>(body >> 10);
     EXPECT_LT(large.peak_memory_kib - small.peak_memory_kib, body_kib + body_kib / 4)
         << "small " << small.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "support/run_velto.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 #include "support/terminal_run.h"
 
 namespace velto::test {
@@ -49,7 +49,7 @@ TEST(CliPipedColour, ForcedReportIsColouredByRole) {
   EXPECT_EQ(r.err,
             "\x1b[1m\x1b[31merror:\x1b[0m unrecognized subcommand '\x1b[33mdeplyo\x1b[0m'\n\n"
             "  \x1b[32mtip:\x1b[0m a similar subcommand exists: '\x1b[32mdeploy\x1b[0m'\n\n"
-            "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1m" + target_usage_name() + "\x1b[0m <COMMAND>\n\n"
+            "\x1b[1m\x1b[4mUsage:\x1b[0m \x1b[1m" + program_usage_name() + "\x1b[0m <COMMAND>\n\n"
             "For more information, try '\x1b[1m--help\x1b[0m'.\n");
 }
 
@@ -58,16 +58,16 @@ using TerminalRule = Rule;
 class CliTerminalColour : public ::testing::TestWithParam<TerminalRule> {};
 
 TEST_P(CliTerminalColour, FollowsTheEnvironment) {
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     GTEST_SKIP() << "wine's console may end before it writes a program's output to the terminal: seen once "
                     "on a loaded machine, where nothing at all arrived, not even the console's own sequences";
   }
   TerminalRun page = run_on_terminal({"--help"}, GetParam().environment, TerminalOn::standard_output);
   EXPECT_EQ(page.status, 0);
-  EXPECT_EQ(target_shows_styles(page.terminal), GetParam().coloured) << page.terminal;
+  EXPECT_EQ(program_shows_styles(page.terminal), GetParam().coloured) << page.terminal;
   TerminalRun report = run_on_terminal({"deplyo"}, GetParam().environment, TerminalOn::standard_error);
   EXPECT_EQ(report.status, 2);
-  EXPECT_EQ(target_shows_styles(report.terminal), GetParam().coloured) << report.terminal;
+  EXPECT_EQ(program_shows_styles(report.terminal), GetParam().coloured) << report.terminal;
 }
 
 INSTANTIATE_TEST_SUITE_P(

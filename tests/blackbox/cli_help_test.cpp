@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_velto.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -198,7 +198,7 @@ TEST(CliHelpPage, UsageNameFollowsTheInvocationNameButTheVersionLineDoesNot) {
 }
 
 TEST(CliHelpPage, UnreadableInvocationNameGivesTheProgramName) {
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     GTEST_SKIP() << "a Windows command line is UTF-16: wine cannot hand velto.exe a name that is not UTF-8";
   }
   RunResult unreadable = run_velto({"whoami", "-h"}, invoked_as("bin/v\xff"));
@@ -212,7 +212,7 @@ TEST(CliHelpPage, NeitherHelpNorVersionTouchesTheConfiguration) {
   for (const auto& arguments : {std::vector<std::string>{"--version"}, std::vector<std::string>{}}) {
     run_velto(arguments, options);
   }
-  EXPECT_TRUE(std::filesystem::is_empty(target_settings_root(home.path())));
+  EXPECT_TRUE(std::filesystem::is_empty(program_settings_root(home.path())));
 }
 
 }  // namespace

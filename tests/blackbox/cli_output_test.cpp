@@ -11,7 +11,7 @@
 #include "support/script_server.h"
 #include "support/signed_in.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -29,11 +29,11 @@ struct ClosedRun {
 ClosedRun run_with_outputs(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
                            int out, int err, int read_end) {
   TempDir home;
-  TargetRun target(home.path());
-  environment = target.environment(std::move(environment));
+  ProgramRun program_run(home.path());
+  environment = program_run.environment(std::move(environment));
   StartOptions options;
   options.environment = &environment;
-  pid_t pid = start_program(target.program(), target.argv(arguments), {-1, out, err}, options);
+  pid_t pid = start_program(program_run.program(), program_run.argv(arguments), {-1, out, err}, options);
   ::close(out);
   ::close(err);
   ClosedRun result;
@@ -61,13 +61,13 @@ ClosedRun run_into_closed_pipe(const char* argument, Closed which) {
 // A reader that went away ends the run quietly: no crash report, no message.
 TEST(CliClosedOutput, HelpPageIntoAClosedPipe) {
   ClosedRun r = run_into_closed_pipe("--help", Closed::standard_output);
-  EXPECT_TRUE(r.status == 0 || r.status == target_reader_gone_status()) << r.status;
+  EXPECT_TRUE(r.status == 0 || r.status == program_reader_gone_status()) << r.status;
   EXPECT_EQ(r.other, "");
 }
 
 TEST(CliClosedOutput, ReportIntoAClosedPipe) {
   ClosedRun r = run_into_closed_pipe("deplyo", Closed::standard_error);
-  EXPECT_TRUE(r.status == 2 || r.status == target_reader_gone_status()) << r.status;
+  EXPECT_TRUE(r.status == 2 || r.status == program_reader_gone_status()) << r.status;
   EXPECT_EQ(r.other, "");
 }
 
@@ -100,7 +100,7 @@ TEST_P(CliFullOutput, ReportsTheSystemsReason) {
   ClosedRun r = run_into_full_device(GetParam().arguments, signed_in_environment(server));
   EXPECT_EQ(r.status, 1);
   const std::string lead = "error: could not write to standard output: ";
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     // The reason is the system's text, which differs between Windows versions.
     EXPECT_EQ(r.other.substr(0, lead.size()), lead) << r.other;
     EXPECT_EQ(r.other.find('\n'), r.other.size() - 1) << r.other;

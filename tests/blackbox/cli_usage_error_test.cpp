@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_velto.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -17,7 +17,7 @@ void PrintTo(const Report& c, std::ostream* os) { *os << ::testing::PrintToStrin
 class CliUsageError : public ::testing::TestWithParam<Report> {};
 
 TEST_P(CliUsageError, IsReportedOnStandardErrorWithStatus2) {
-  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  if (program_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   RunResult r = run_velto(GetParam().arguments);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");

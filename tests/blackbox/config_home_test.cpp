@@ -13,7 +13,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -48,7 +48,7 @@ std::vector<std::string> env_words(const HomeCase& c, const std::vector<std::str
 class HomeFromUserDatabase : public testing::TestWithParam<HomeCase> {
  protected:
   void SetUp() override {
-    if (target_is_windows()) GTEST_SKIP() << home_is_linux;
+    if (program_is_windows()) GTEST_SKIP() << home_is_linux;
     if (::geteuid() != 0) GTEST_SKIP() << needs_root;
     server.script("GET", "/cli/whoami", reply(200, R"({"name":"Ada","email":"ada@example.com"})"));
     fs::permissions(started_in.path(), fs::perms(0777));  // a write there would succeed

@@ -20,7 +20,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -128,7 +128,7 @@ void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
 class ConfigSwapRace : public testing::TestWithParam<RaceCase> {};
 
 TEST_P(ConfigSwapRace, TokenNeverReachesTheCoUser) {
-  if (target_is_windows()) GTEST_SKIP() << "velto.exe leaves its folder's rights to the profile's access list";
+  if (program_is_windows()) GTEST_SKIP() << "velto.exe leaves its folder's rights to the profile's access list";
   if (::geteuid() != 0) GTEST_SKIP() << "making a co-user needs root, as the tests have in CI";
   ScriptServer users_server, their_server;
   users_server.script("GET", "/cli/whoami", reply(200, R"({"name":"Ada","email":"ada@example.com"})"));

@@ -16,7 +16,7 @@
 #include "support/run_velto.h"
 #include "support/signed_in.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -31,14 +31,14 @@ std::string core_limit_line(pid_t pid) {
 }
 
 TEST(CoreFile, RunHoldingTheTokenCannotDumpCore) {
-  if (target_is_windows()) GTEST_SKIP() << "core files and /proc are Linux's";
+  if (program_is_windows()) GTEST_SKIP() << "core files and /proc are Linux's";
   RawServer server(RawServer::Behaviour::never_answer);
   TempDir home;
-  TargetRun target(home.path());
-  std::map<std::string, std::string> environment = target.environment(signed_in_environment(server.base_url()));
+  ProgramRun program_run(home.path());
+  std::map<std::string, std::string> environment = program_run.environment(signed_in_environment(server.base_url()));
   StartOptions options;
   options.environment = &environment;
-  const pid_t pid = start_program(target.program(), target.argv({"whoami"}), {}, options);
+  const pid_t pid = start_program(program_run.program(), program_run.argv({"whoami"}), {}, options);
   ASSERT_TRUE(eventually([&server] { return server.connections() > 0; })) << "velto never connected";
 
   std::istringstream words(core_limit_line(pid));

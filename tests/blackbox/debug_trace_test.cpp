@@ -15,7 +15,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/sim_process.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 #include "support/test_pki.h"
 
 namespace velto::test {
@@ -114,7 +114,7 @@ TEST_P(DebugTraceOfNoAnswer, NamesTheCauseAfterTheUsualMessage) {
   EXPECT_TRUE(lines[0].starts_with("debug: GET " + api + "/projects -> no response, ")) << lines[0];
   EXPECT_EQ(lines[1], message);
   EXPECT_TRUE(lines[2].starts_with("debug: cause: ")) << lines[2];
-  const std::string& cause = target_is_windows() ? GetParam().windows_cause : GetParam().cause;
+  const std::string& cause = program_is_windows() ? GetParam().windows_cause : GetParam().cause;
   EXPECT_NE(lines[2].find(cause), std::string::npos) << lines[2];
   EXPECT_EQ(traced.err.find(secret_token), std::string::npos);
 }
@@ -180,7 +180,7 @@ struct Scene {
   }
   // The configuration file, in a folder of the user's own.
   fs::path config_file() {
-    fs::path file = target_config_file(home->path());
+    fs::path file = program_config_file(home->path());
     fs::create_directories(file.parent_path());
     for (fs::path folder = file.parent_path(); folder != home->path(); folder = folder.parent_path()) {
       fs::permissions(folder, fs::perms(0700));
@@ -304,7 +304,7 @@ const DebugSituation debug_situations[] = {
 class DebugTraceExplains : public testing::TestWithParam<DebugSituation> {};
 
 TEST_P(DebugTraceExplains, WithOneLineAndChangesNothingElse) {
-  if (GetParam().linux_only != nullptr && target_is_windows()) GTEST_SKIP() << GetParam().linux_only;
+  if (GetParam().linux_only != nullptr && program_is_windows()) GTEST_SKIP() << GetParam().linux_only;
   auto run = [](Trace trace, std::string* explained) {
     Scene scene = GetParam().make();
     if (explained != nullptr) *explained = scene.explained;

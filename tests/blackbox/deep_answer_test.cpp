@@ -8,7 +8,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -100,7 +100,7 @@ TEST(DeepAnswerMemory, SixtyMebibytesOfOpeningBracketsStayBounded) {
   EXPECT_EQ(deep.status, 0) << deep.err;
   EXPECT_EQ(deep.out, "- <->\n");
   EXPECT_EQ(deep.err, "");
-  if (!target_is_windows()) {
+  if (!program_is_windows()) {
     EXPECT_LT(deep.peak_memory_kib - usual.peak_memory_kib, 64 * 1024)
         << "usual " << usual.peak_memory_kib << " KiB, deep " << deep.peak_memory_kib << " KiB";
   }

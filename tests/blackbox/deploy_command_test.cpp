@@ -8,7 +8,7 @@
 #include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -161,7 +161,7 @@ void PrintTo(const ReaderGoneCase& c, std::ostream* os) { *os << c.name; }
 class DeployReaderGone : public DeployCommand, public testing::WithParamInterface<ReaderGoneCase> {};
 
 TEST_P(DeployReaderGone, WaitingEndsQuietly) {
-  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  if (program_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   server.script("POST", "/projects/p1/deploy", reply(200, "{}"));
   server.script("GET", "/projects/p1/deployment", GetParam().records);
   PipedVelto velto({"deploy", "shop"}, environment(), ProgramBuild::short_polls);
@@ -170,7 +170,7 @@ TEST_P(DeployReaderGone, WaitingEndsQuietly) {
   std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still waiting after the reader left";
   if (GetParam().new_state_after) {
-    EXPECT_TRUE(*status == target_reader_gone_status() || *status == 1) << *status;
+    EXPECT_TRUE(*status == program_reader_gone_status() || *status == 1) << *status;
   } else {
     EXPECT_EQ(*status, 1);
   }

@@ -8,7 +8,7 @@
 #include "support/command_fixture.h"
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -136,12 +136,12 @@ TEST_F(LogsCommand, FollowEndsQuietlyWhenTheReaderGoesAway) {
   velto.close_reader();
   std::optional<int> status = velto.wait_for_end(hang_limit);
   ASSERT_TRUE(status.has_value()) << "still following after the reader left";
-  EXPECT_TRUE(*status == target_reader_gone_status() || *status == 1) << *status;
+  EXPECT_TRUE(*status == program_reader_gone_status() || *status == 1) << *status;
   EXPECT_EQ(velto.err(), "");
 }
 
 TEST_F(LogsCommand, FollowEndsWhenTheReaderGoesAwayWhileTheLogIsQuiet) {
-  if (target_is_windows()) GTEST_SKIP() << silent_reader_gone_unseen_under_wine;
+  if (program_is_windows()) GTEST_SKIP() << silent_reader_gone_unseen_under_wine;
   server.script("GET", log_path, reply(200, R"({"lines":[{"ts":"1","local":"t1","text":"a"}]})"));
   PipedVelto velto({"logs", "shop", "-f"}, environment(), ProgramBuild::short_polls);
   EXPECT_EQ(velto.read_until("\n"), "t1  a\n");

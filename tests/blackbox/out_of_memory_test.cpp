@@ -19,7 +19,7 @@
 #include "support/script_server.h"
 #include "support/signed_in.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -101,13 +101,13 @@ LimitedRun whoami_limited_after_request(const std::string& body) {
 
   TempDir files;
   std::filesystem::create_directory(files.path() / "home");
-  TargetRun target(files.path() / "home");
+  ProgramRun program_run(files.path() / "home");
   Descriptor out(::open((files.path() / "out").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   Descriptor err(::open((files.path() / "err").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  const auto environment = target.environment(signed_in_environment(server));
+  const auto environment = program_run.environment(signed_in_environment(server));
   StartOptions start;
   start.environment = &environment;
-  const pid_t pid = start_program(target.program(), target.argv({"whoami"}), {-1, out.get(), err.get()}, start);
+  const pid_t pid = start_program(program_run.program(), program_run.argv({"whoami"}), {-1, out.get(), err.get()}, start);
   started.set_value(pid);
   LimitedRun run;
   run.status = wait_for_exit_or_kill(pid);
@@ -136,7 +136,7 @@ void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 class OutOfMemory : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(OutOfMemory, EndsThroughTheFailureExit) {
-  if (target_is_windows()) GTEST_SKIP() << "the address space of a process is limited here through Linux's prlimit";
+  if (program_is_windows()) GTEST_SKIP() << "the address space of a process is limited here through Linux's prlimit";
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory and answers a failed allocation with a "
                   "report and an abort of its own; no new handler runs";

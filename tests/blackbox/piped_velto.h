@@ -20,7 +20,7 @@
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 
@@ -28,14 +28,14 @@ class PipedVelto {
  public:
   PipedVelto(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment,
              ProgramBuild build = ProgramBuild::release)
-      : target_(home_.path(), build) {
-    environment = target_.environment(std::move(environment));
+      : program_run_(home_.path(), build) {
+    environment = program_run_.environment(std::move(environment));
     int err = ::open((home_.path() / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     int out[2];
     if (err < 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe or file for the output");
     StartOptions options;
     options.environment = &environment;
-    pid_ = start_program(target_.program(), target_.argv(arguments), {-1, out[1], err}, options);
+    pid_ = start_program(program_run_.program(), program_run_.argv(arguments), {-1, out[1], err}, options);
     ::close(out[1]);
     ::close(err);
     out_fd_ = out[0];
@@ -115,7 +115,7 @@ class PipedVelto {
 
  private:
   TempDir home_;
-  TargetRun target_;
+  ProgramRun program_run_;
   pid_t pid_ = -1;
   int out_fd_ = -1;
   std::string out_;

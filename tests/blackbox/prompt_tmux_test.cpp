@@ -19,7 +19,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -130,16 +130,16 @@ class HiddenPrompt : public testing::Test {
 
   std::filesystem::path file(const char* name) const { return folder.path() / name; }
   std::filesystem::path home() const { return folder.path() / "home"; }
-  std::filesystem::path config_file() const { return target_config_file(home()); }
+  std::filesystem::path config_file() const { return program_config_file(home()); }
 
   // A pane script: velto's environment, then `commands` (velto runs as VELTO).
   std::string script(const std::string& commands) const {
     const std::string dir = folder.path().string();
     return "cd '" + dir + "'\n" + "export HOME='" + dir + "/home' XDG_CONFIG_HOME='" + dir +
-           "/home/.config' VELTO_API='" + server.base_url() + "'\n" + "VELTO() { " + target.shell_command() +
+           "/home/.config' VELTO_API='" + server.base_url() + "'\n" + "VELTO() { " + program_run.shell_command() +
            " \"$@\"; }\n" +
            // The same, leaving the process's id in velto.pid for the test.
-           "VELTO_PID() { sh -c 'echo $$ > velto.pid; exec \"$@\"' sh " + target.shell_command() +
+           "VELTO_PID() { sh -c 'echo $$ > velto.pid; exec \"$@\"' sh " + program_run.shell_command() +
            " \"$@\"; }\n" + "unset VELTO_TOKEN\n" + commands;
   }
 
@@ -189,7 +189,7 @@ class HiddenPrompt : public testing::Test {
 
   ScriptServer server;
   TempDir folder;
-  TargetRun target{home()};
+  ProgramRun program_run{home()};
 };
 
 struct StandardInput {
@@ -203,7 +203,7 @@ void PrintTo(const StandardInput& c, std::ostream* os) { *os << c.name; }
 class PromptEditing : public HiddenPrompt, public testing::WithParamInterface<StandardInput> {};
 
 TEST_P(PromptEditing, EditsTheLineWithoutShowingIt) {
-  if (target_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
+  if (program_is_windows() && GetParam().not_under_wine != nullptr) GTEST_SKIP() << GetParam().not_under_wine;
   // Standard output is a file: the token comes from the terminal, and the
   // prompt still shows.
   TmuxPane pane(folder.path(), login_script(std::string("VELTO login ") + GetParam().redirection + " > out.txt\n"));
@@ -260,12 +260,12 @@ TEST_P(PastedLines, OnlyTheFirstIsReadAndTheRestDropped) {
   // before the first line ends. Under wine the process is wine's, and its
   // console keeps what is typed in a buffer of its own.
   const pid_t pid = velto_pid();
-  if (!target_is_windows()) {
+  if (!program_is_windows()) {
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
   }
   pane.keys({"vlt_one", "Enter", "vlt_two", "Enter"});
-  if (!target_is_windows()) {
+  if (!program_is_windows()) {
     ASSERT_TRUE(eventually([&] { return pane.bytes_waiting() == 16; })) << pane.bytes_waiting();
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
   }
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<EmptyLineCase>& info) { return info.param.name; });
 
 TEST_F(HiddenPrompt, CtrlCInterruptsAndTheTerminalEchoesAgain) {
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     GTEST_SKIP() << "wine turns the console's Ctrl+C event into SIGINT for the terminal's whole process group, "
                     "which ends the pane's shell too, and wine's own Ctrl+C handler ends velto.exe with status 0 "
                     "where Windows gives STATUS_CONTROL_C_EXIT";
@@ -370,7 +370,7 @@ class SignalAtPrompt : public HiddenPrompt, public testing::WithParamInterface<S
 // Sent from outside while the prompt holds the terminal: the terminal gets
 // its modes back, and velto ends as the signal ends a process.
 TEST_P(SignalAtPrompt, EndsWithTheTerminalAsFound) {
-  if (target_is_windows()) GTEST_SKIP() << signals_are_wines;
+  if (program_is_windows()) GTEST_SKIP() << signals_are_wines;
   TmuxPane pane(folder.path(), script("stty -g > before.txt\nVELTO_PID login > out.txt\necho $? > status.txt\n"
                                       "stty -g > after.txt\ntouch done.txt\nexec cat\n"));
   ASSERT_TRUE(pane.started()) << pane.start_error();
@@ -421,7 +421,7 @@ class StoppedAtPrompt : public HiddenPrompt, public testing::WithParamInterface<
 // the terminal is the shell's as found; brought back with `fg`, the input is
 // hidden again and what is typed then is never shown.
 TEST_P(StoppedAtPrompt, BroughtBackTheInputIsHiddenAgain) {
-  if (target_is_windows()) GTEST_SKIP() << signals_are_wines;
+  if (program_is_windows()) GTEST_SKIP() << signals_are_wines;
   const bool background = GetParam().through_the_background;
   // A shell with job control, as the user's is, so that `fg` has a job.
   TmuxPane pane(folder.path(),

@@ -7,7 +7,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -47,7 +47,7 @@ class ResolutionLibraries : public testing::TestWithParam<LibraryCase> {};
 
 // Names are lower-cased from the built-in table, whatever letters they hold.
 TEST_P(ResolutionLibraries, NeverLoadsTheUnicodeLibrary) {
-  if (target_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
+  if (program_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
   ScriptServer server;
   Reply list;
   list.body = GetParam().list;

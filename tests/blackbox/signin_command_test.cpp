@@ -12,7 +12,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -35,7 +35,7 @@ class SignIn : public testing::Test {
  protected:
   void SetUp() override { server.script("GET", "/cli/whoami", reply(200, ada_account)); }
 
-  std::filesystem::path config_file() const { return target_config_file(home.path()); }
+  std::filesystem::path config_file() const { return program_config_file(home.path()); }
 
   enum class Api { server, from_file };
 
@@ -245,7 +245,7 @@ class RefusedLoginBeside : public SignIn, public testing::WithParamInterface<Bes
 // while the refusal was on its way stays. The refusal is held at the server
 // until the other run has ended.
 TEST_P(RefusedLoginBeside, LeavesTheOtherRunsResult) {
-  TargetRun both(home.path());  // under wine: one user for the two runs side by side
+  ProgramRun both(home.path());  // under wine: one user for the two runs side by side
   write_file(config_file(), config_text(std::nullopt, "vlt_good"));
   std::promise<void> arrived, go;
   std::shared_future<void> may_answer = go.get_future().share();

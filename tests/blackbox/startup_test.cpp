@@ -11,7 +11,7 @@
 
 #include "support/run_velto.h"
 #include "support/script_server.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 namespace {
@@ -51,7 +51,7 @@ class OfflineStartup : public ::testing::TestWithParam<OfflineCase> {};
 // These runs never reach the network or compare names, so they must not pay
 // for loading the HTTP or Unicode libraries.
 TEST_P(OfflineStartup, LoadsNeitherTheHttpNorTheUnicodeLibrary) {
-  if (target_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
+  if (program_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
   LoaderTrace trace = run_traced(GetParam().arguments, {});
   EXPECT_EQ(trace.run.status, GetParam().status) << trace.run.err;
   ASSERT_FALSE(trace.libraries.empty()) << "the loader wrote no trace";
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineStartup,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NetworkStartup, RequestLoadsTheHttpLibrary) {
-  if (target_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
+  if (program_is_windows()) GTEST_SKIP() << loader_trace_is_linux;
   ScriptServer server;
   Reply identity;
   identity.body = R"({"name":"Ada","email":"ada@example.com"})";
@@ -131,7 +131,7 @@ const std::vector<std::string> network = {"winhttp.dll", "crypt32.dll"};
 class OfflineWineStartup : public ::testing::TestWithParam<OfflineCase> {};
 
 TEST_P(OfflineWineStartup, LoadsNoShellComOrHttpLibrary) {
-  if (!target_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
+  if (!program_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
   DllTrace trace = run_dll_traced(GetParam().arguments, {});
   EXPECT_EQ(trace.run.status, GetParam().status) << trace.run.err;
   ASSERT_TRUE(trace.saw_velto) << "wine wrote no loader trace of velto.exe: " << trace.run.err;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OfflineWineStartup,
 // The configuration folder's lookup loads the shell when it is needed, and
 // only then: the check above would notice the trace changing its form.
 TEST(WineStartup, ConfigurationFolderLoadsTheShellButNoHttpLibrary) {
-  if (!target_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
+  if (!program_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
   DllTrace trace = run_dll_traced({"logout"}, {});
   EXPECT_EQ(trace.run.status, 0) << trace.run.err;
   EXPECT_TRUE(trace.dlls.contains("shell32.dll")) << listed(trace.dlls);
@@ -158,7 +158,7 @@ TEST(WineStartup, ConfigurationFolderLoadsTheShellButNoHttpLibrary) {
 }
 
 TEST(WineStartup, RequestLoadsWinHttp) {
-  if (!target_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
+  if (!program_is_windows()) GTEST_SKIP() << dll_trace_is_wines;
   ScriptServer server;
   Reply identity;
   identity.body = R"({"name":"Ada","email":"ada@example.com"})";

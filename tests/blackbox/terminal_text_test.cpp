@@ -19,7 +19,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/signed_in.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 #include "support/terminal_run.h"
 
 namespace velto::test {
@@ -235,7 +235,7 @@ TEST_P(ServerText, IsSentUnchangedIntoAPipe) {
 }
 
 TEST_P(ServerText, IsShownNotObeyedOnATerminal) {
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     GTEST_SKIP() << "wine's console may end before it writes a program's output to the terminal, and it "
                     "adds sequences of its own there";
   }

@@ -18,7 +18,7 @@
 #include "support/run_velto.h"
 #include "support/script_server.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 #include "support/terminal_run.h"
 
 namespace velto::test {
@@ -50,7 +50,7 @@ class ConfigFileRun : public testing::Test {
     server.script("GET", "/cli/whoami", reply(200, R"({"name":"Ada","email":"ada@example.com"})"));
   }
 
-  fs::path file() const { return target_config_file(home.path()); }
+  fs::path file() const { return program_config_file(home.path()); }
   fs::path folder() const { return file().parent_path(); }
 
   RunResult velto(const std::vector<std::string>& arguments) {
@@ -84,7 +84,7 @@ void config_padded_to(const fs::path& file, std::size_t size) {
 class ConfigFileKind : public ConfigFileRun, public testing::WithParamInterface<ConfigKindCase> {};
 
 TEST_P(ConfigFileKind, ReadOnlyWhenSmallAndRegular) {
-  if (target_is_windows() && GetParam().linux_only) GTEST_SKIP() << file_kinds_are_linux;
+  if (program_is_windows() && GetParam().linux_only) GTEST_SKIP() << file_kinds_are_linux;
   fs::create_directories(folder());
   GetParam().make(file());
   RunResult r = velto({"whoami"});
@@ -134,7 +134,7 @@ class ConfigFileTrust : public ConfigFileRun, public testing::WithParamInterface
  protected:
   void SetUp() override {
     ConfigFileRun::SetUp();
-    if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+    if (program_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
     if (GetParam().mode == 0 && ::geteuid() != 0) {
       GTEST_SKIP() << "giving a file to another user needs root, as the tests have in CI";
     }
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Velto's folder not made yet below a folder others could change: nothing
 // is made there, and there is nothing to remove.
 TEST_F(ConfigFileRun, NothingIsMadeBelowAFolderOthersCanChange) {
-  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  if (program_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
   fs::create_directories(folder().parent_path());
   fs::permissions(folder().parent_path(), fs::perms(0777));
   RunResult r = velto({"login", "--token", "vlt_new"});
@@ -243,7 +243,7 @@ TEST_F(ConfigFileRun, NothingIsMadeBelowAFolderOthersCanChange) {
 // A folder's name is outside text: a terminal is shown what it holds and
 // obeys none of it; a pipe gets the bytes as they are.
 TEST_F(ConfigFileRun, PathInTheAdviceIsShownInTerminalForm) {
-  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  if (program_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
   const fs::path config_home = home.path() / "conf\x1b[2J\x1b]0;x\x07";
   fs::create_directories(config_home / "velto");
   fs::permissions(config_home / "velto", fs::perms(0770));
@@ -264,7 +264,7 @@ TEST_F(ConfigFileRun, PathInTheAdviceIsShownInTerminalForm) {
 }
 
 TEST_F(ConfigFileRun, CreatedFolderAndFileAreTheUsersAlone) {
-  if (target_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
+  if (program_is_windows()) GTEST_SKIP() << file_kinds_are_linux;
   ASSERT_EQ(velto({"login", "--token", "vlt_new"}).status, 0);
   EXPECT_EQ(config_mode_of(folder()), 0700u);
   EXPECT_EQ(config_mode_of(file()), 0600u);
@@ -284,9 +284,9 @@ std::vector<std::string> files_holding_secret(const fs::path& folder, const std:
 }
 
 TEST_F(ConfigFileRun, KilledSavesLeaveNoTokenAfterLogout) {
-  if (target_is_windows()) GTEST_SKIP() << killed_save_is_linux;
-  TargetRun target(home.path());
-  std::map<std::string, std::string> environment = target.environment({{"VELTO_API", server.base_url()}});
+  if (program_is_windows()) GTEST_SKIP() << killed_save_is_linux;
+  ProgramRun program_run(home.path());
+  std::map<std::string, std::string> environment = program_run.environment({{"VELTO_API", server.base_url()}});
   StartOptions options;
   options.environment = &environment;
   // The pauses only spread the kills over a save's moments; what is checked
@@ -294,7 +294,7 @@ TEST_F(ConfigFileRun, KilledSavesLeaveNoTokenAfterLogout) {
   std::mt19937 random(20261216);
   std::uniform_int_distribution<int> pause_us(0, 20000);
   for (int run = 0; run < 60; ++run) {
-    pid_t pid = start_program(target.program(), target.argv({"login", "--token", "vlt_killed_" + std::to_string(run)}),
+    pid_t pid = start_program(program_run.program(), program_run.argv({"login", "--token", "vlt_killed_" + std::to_string(run)}),
                               {}, options);
     std::this_thread::sleep_for(std::chrono::microseconds(pause_us(random)));
     ::kill(pid, SIGKILL);
@@ -313,7 +313,7 @@ TEST_F(ConfigFileRun, KilledSavesLeaveNoTokenAfterLogout) {
 // velto.exe's writer holds its file open without sharing deletion, which
 // only a Windows process can do: under wine only the abandoned file is tried.
 TEST_F(ConfigFileRun, SaveRemovesAbandonedTemporariesOnly) {
-  const bool with_writer = !target_is_windows();
+  const bool with_writer = !program_is_windows();
   fs::create_directories(folder());
   fs::permissions(folder(), fs::perms(0700));
   for (const char* name : {"config.json.tmp-abandoned", "config.json.tmp-writing"}) {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 
@@ -138,20 +138,20 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options) {
   std::optional<TempDir> own_home;
   std::filesystem::path home = home_of(options, own_home);
-  TargetRun target(home, options.build);
-  if (!options.measure_peak_memory || target_is_windows()) {
-    Start start = with_hosts_file({target.program(), target.argv(arguments, options.argv0)}, options.hosts_file);
-    return run_started(start.program, start.argv, target.environment(options.environment), options);
+  ProgramRun program_run(home, options.build);
+  if (!options.measure_peak_memory || program_is_windows()) {
+    Start start = with_hosts_file({program_run.program(), program_run.argv(arguments, options.argv0)}, options.hosts_file);
+    return run_started(start.program, start.argv, program_run.environment(options.environment), options);
   }
   // Measured by GNU time, a small process that starts the program: a child
   // forked from the test itself would count the test's memory, which it
   // shares until it starts the program, in its largest size.
   TempDir measure;
   const std::filesystem::path peak = measure.path() / "peak";
-  std::vector<std::string> argv{"time", "--quiet", "--format=%M", "--output=" + peak.string(), target.program()};
-  std::vector<std::string> program_argv = target.argv(arguments, options.argv0);
+  std::vector<std::string> argv{"time", "--quiet", "--format=%M", "--output=" + peak.string(), program_run.program()};
+  std::vector<std::string> program_argv = program_run.argv(arguments, options.argv0);
   argv.insert(argv.end(), program_argv.begin() + 1, program_argv.end());
-  RunResult result = run_started("/usr/bin/time", argv, target.environment(options.environment), options);
+  RunResult result = run_started("/usr/bin/time", argv, program_run.environment(options.environment), options);
   result.peak_memory_kib = std::stol(read_file(peak));
   return result;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 
@@ -40,7 +40,7 @@ enum class Trace { off, on };
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options = {});
 
-// Runs the program under test (support/target.h).
+// Runs the program under test (support/program_under_test.h).
 RunResult run_velto(const std::vector<std::string>& arguments, const RunOptions& options = {});
 
 // A temporary folder removed when it goes out of scope.

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 extern char** environ;
 

@@ -13,7 +13,7 @@
 
 #include "support/run_velto.h"
 #include "support/spawn.h"
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 
@@ -81,13 +81,13 @@ TerminalRun run_on_terminal(const std::vector<std::string>& arguments,
   ::cfmakeraw(&mode);
   ::tcsetattr(slave, TCSANOW, &mode);
   TempDir home;
-  TargetRun target(home.path(), build);
-  std::map<std::string, std::string> full = target.environment(environment);
+  ProgramRun program_run(home.path(), build);
+  std::map<std::string, std::string> full = program_run.environment(environment);
   StartOptions options;
   options.environment = &full;
   const bool out_on_terminal = which == TerminalOn::standard_output;
   ChildStreams streams{slave, out_on_terminal ? slave : pipe_fds[1], out_on_terminal ? pipe_fds[1] : slave};
-  pid_t pid = start_program(target.program(), target.argv(arguments), streams, options);
+  pid_t pid = start_program(program_run.program(), program_run.argv(arguments), streams, options);
   ::close(slave);
   ::close(pipe_fds[1]);
   const bool hung = !read_until_closed(master, pipe_fds[0], result);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 namespace velto::test {
 

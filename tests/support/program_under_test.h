@@ -19,7 +19,7 @@ namespace velto::test {
 enum class ProgramBuild { release, short_polls };
 
 // Whether the program under test is velto.exe under wine.
-bool target_is_windows();
+bool program_is_windows();
 
 // Whether starting `program` starts wine, which then must run with address
 // randomisation off: Debian's wine64 has no preloader, so with randomisation
@@ -40,7 +40,7 @@ inline constexpr const char* silent_reader_gone_unseen_under_wine =
     "without writing cannot see the reader go";
 
 // The name the program shows in its usage lines when started normally.
-std::string target_usage_name();
+std::string program_usage_name();
 
 // `text` with each usage line's program name ("Usage: velto ...") the one
 // the program under test shows.
@@ -50,29 +50,29 @@ std::string with_usage_name(std::string text);
 // bold, ...). Wine's console adds sequences of its own to a terminal's text
 // (the cursor hidden and shown, the line's end cleared): only a style
 // sequence there is the program's.
-bool target_shows_styles(const std::string& terminal_text);
+bool program_shows_styles(const std::string& terminal_text);
 
 // The exit status of a run whose standard output's reader went away: the
 // POSIX program is ended by SIGPIPE, velto.exe ends itself with status 1.
-int target_reader_gone_status();
+int program_reader_gone_status();
 
 // Where the program keeps its configuration file for a run with `home`.
-std::filesystem::path target_config_file(const std::filesystem::path& home);
+std::filesystem::path program_config_file(const std::filesystem::path& home);
 
 // The folder, inside `home`, that the program writes nothing to unless it
 // saves its configuration: empty before any run.
-std::filesystem::path target_settings_root(const std::filesystem::path& home);
+std::filesystem::path program_settings_root(const std::filesystem::path& home);
 
 // How to start the program under test for one run whose home folder is
 // `home`. Under wine the run gets a Windows user of its own whose profile
 // folder is `home`, for as long as this object lives, so that runs side by
 // side in one wine prefix never share a configuration file.
-class TargetRun {
+class ProgramRun {
  public:
-  explicit TargetRun(const std::filesystem::path& home, ProgramBuild build = ProgramBuild::release);
-  ~TargetRun();
-  TargetRun(const TargetRun&) = delete;
-  TargetRun& operator=(const TargetRun&) = delete;
+  explicit ProgramRun(const std::filesystem::path& home, ProgramBuild build = ProgramBuild::release);
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
 
   // The program file to execute.
   const std::string& program() const { return program_; }

@@ -1,4 +1,4 @@
-#include "support/target.h"
+#include "support/program_under_test.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -146,40 +146,40 @@ std::string exe_named(const std::string& invoked_as, const std::string& exe) {
 
 }  // namespace
 
-bool target_is_windows() { return wine_setting().has_value(); }
+bool program_is_windows() { return wine_setting().has_value(); }
 
-bool starts_wine(const std::string& program) { return target_is_windows() && program == wine_setting()->wine; }
+bool starts_wine(const std::string& program) { return program_is_windows() && program == wine_setting()->wine; }
 
-std::string target_usage_name() { return target_is_windows() ? "velto.exe" : "velto"; }
+std::string program_usage_name() { return program_is_windows() ? "velto.exe" : "velto"; }
 
 std::string with_usage_name(std::string text) {
-  const std::string written = "Usage: velto ", shown = "Usage: " + target_usage_name() + " ";
+  const std::string written = "Usage: velto ", shown = "Usage: " + program_usage_name() + " ";
   for (auto at = text.find(written); at != std::string::npos; at = text.find(written, at + shown.size())) {
     text.replace(at, written.size(), shown);
   }
   return text;
 }
 
-bool target_shows_styles(const std::string& terminal_text) {
-  if (!target_is_windows()) return terminal_text.find("\x1b[") != std::string::npos;
+bool program_shows_styles(const std::string& terminal_text) {
+  if (!program_is_windows()) return terminal_text.find("\x1b[") != std::string::npos;
   static const std::regex style("\x1b\\[[0-9;]*m");
   return std::regex_search(terminal_text, style);
 }
 
-int target_reader_gone_status() { return target_is_windows() ? 1 : 128 + SIGPIPE; }
+int program_reader_gone_status() { return program_is_windows() ? 1 : 128 + SIGPIPE; }
 
-std::filesystem::path target_settings_root(const std::filesystem::path& home) {
-  return target_is_windows() ? home / wine_layout().roaming_in_profile : home;
+std::filesystem::path program_settings_root(const std::filesystem::path& home) {
+  return program_is_windows() ? home / wine_layout().roaming_in_profile : home;
 }
 
-std::filesystem::path target_config_file(const std::filesystem::path& home) {
-  if (target_is_windows()) return target_settings_root(home) / "velto" / "config.json";
+std::filesystem::path program_config_file(const std::filesystem::path& home) {
+  if (program_is_windows()) return program_settings_root(home) / "velto" / "config.json";
   return home / ".config/velto/config.json";
 }
 
-TargetRun::TargetRun(const std::filesystem::path& home, ProgramBuild build) : home_(home) {
+ProgramRun::ProgramRun(const std::filesystem::path& home, ProgramBuild build) : home_(home) {
   const bool short_polls = build == ProgramBuild::short_polls;
-  if (!target_is_windows()) {
+  if (!program_is_windows()) {
     program_ = short_polls ? VELTO_SHORT_POLLS_BINARY : VELTO_BINARY;
     return;
   }
@@ -188,7 +188,7 @@ TargetRun::TargetRun(const std::filesystem::path& home, ProgramBuild build) : ho
   user_ = user_for(home);
   // Wine names a process's user after USER and finds that user's profile by
   // name in the prefix: the link makes `home` this run's profile folder.
-  std::filesystem::create_directories(target_settings_root(home));
+  std::filesystem::create_directories(program_settings_root(home));
   profile_link_ = wine_layout().users_folder / user_;
   std::error_code exists;
   std::filesystem::create_directory_symlink(std::filesystem::absolute(home), profile_link_, exists);
@@ -199,15 +199,15 @@ TargetRun::TargetRun(const std::filesystem::path& home, ProgramBuild build) : ho
   if (exists) profile_link_.clear();
 }
 
-TargetRun::~TargetRun() {
+ProgramRun::~ProgramRun() {
   std::error_code ignored;
   if (!profile_link_.empty()) std::filesystem::remove(profile_link_, ignored);
 }
 
-std::vector<std::string> TargetRun::argv(const std::vector<std::string>& arguments,
+std::vector<std::string> ProgramRun::argv(const std::vector<std::string>& arguments,
                                          const std::optional<std::string>& invoked_as) const {
   std::vector<std::string> words;
-  if (target_is_windows()) {
+  if (program_is_windows()) {
     words = {program_, invoked_as ? exe_named(*invoked_as, exe_) : exe_};
   } else {
     words = {invoked_as.value_or(program_)};
@@ -216,16 +216,16 @@ std::vector<std::string> TargetRun::argv(const std::vector<std::string>& argumen
   return words;
 }
 
-std::map<std::string, std::string> TargetRun::environment(std::map<std::string, std::string> given) const {
-  if (target_is_windows()) {
+std::map<std::string, std::string> ProgramRun::environment(std::map<std::string, std::string> given) const {
+  if (program_is_windows()) {
     for (auto& [name, value] : wine_variables()) given.try_emplace(name, value);
     given["USER"] = user_;
   }
   return run_environment(std::move(given), home_);
 }
 
-std::string TargetRun::shell_command() const {
-  if (!target_is_windows()) return shell_quoted(program_);
+std::string ProgramRun::shell_command() const {
+  if (!program_is_windows()) return shell_quoted(program_);
   std::string command = "env";
   for (const auto& [name, value] : wine_variables()) command += " " + shell_quoted(name + "=" + value);
   command += " " + shell_quoted("USER=" + user_);
