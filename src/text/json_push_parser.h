@@ -106,6 +106,8 @@ class JsonPushParser {
 
 
   Events& events_;
+  // Where the plain text of this piece's strings ends.
+  json_scan::BlockScan scan_;
   State state_ = State::value;
   std::string open_;  // '[' or '{' for each open container, innermost last
   // A refused member's value is read without events: the next value is
@@ -144,6 +146,7 @@ template <class Events>
 bool JsonPushParser<Events>::feed(std::string_view piece) {
   const char* p = piece.data();
   const char* end = p + piece.size();
+  scan_.restart(p);
   while (p < end) {
     switch (state_) {
       case State::string: p = string(p, end); break;
@@ -232,8 +235,8 @@ inline const char* JsonPushParser<Events>::token_begun(const char* p, const char
     case State::string: {
       // Most strings lie whole in the piece without escapes: they are
       // passed on at once.
-      const char* close = json_steps::end_of_text_run(p, end);
-      if (close == end || *close != '"') return string(p, end);
+      const char* close = json_steps::closing_quote(scan_, p, end);
+      if (close == nullptr) return string(p, end);
       std::string_view text(p, static_cast<std::size_t>(close - p));
       if (!string_is_name_) {
         if (reports_value()) events_.string_value(text);
@@ -309,15 +312,15 @@ inline void JsonPushParser<Events>::report_close(char open) {
 template <class Events>
 const char* JsonPushParser<Events>::members_with_text_values(const char* p, const char* end) {
   for (;;) {
-    if (end - p < 2 || p[0] != ':' || p[1] != '"') return p;
-    const char* value_close = json_steps::end_of_text_run(p + 2, end);
-    if (value_close == end || *value_close != '"') return p;
+    if (end - p < 2 || !json_steps::pair_at<':', '"'>(p)) return p;
+    const char* value_close = json_steps::closing_quote(scan_, p + 2, end);
+    if (value_close == nullptr) return p;
     if (reports_value()) events_.string_value(std::string_view(p + 2, static_cast<std::size_t>(value_close - p - 2)));
     p = value_close + 1;
     state_ = State::after_value;  // in an object, so never the last value
-    if (end - p < 2 || p[0] != ',' || p[1] != '"') return p;
-    const char* name_close = json_steps::end_of_text_run(p + 2, end);
-    if (name_close == end || *name_close != '"') return p;
+    if (end - p < 2 || !json_steps::pair_at<',', '"'>(p)) return p;
+    const char* name_close = json_steps::closing_quote(scan_, p + 2, end);
+    if (name_close == nullptr) return p;
     report_name(std::string_view(p + 2, static_cast<std::size_t>(name_close - p - 2)));
     p = name_close + 1;
     state_ = State::colon;
@@ -388,7 +391,7 @@ const char* JsonPushParser<Events>::string(const char* p, const char* end) {
       ++p;
       continue;
     }
-    p = json_steps::end_of_text_run(p, end);
+    p = json_steps::end_of_text_run(scan_, p, end);
     if (p == end) break;
     auto c = static_cast<unsigned char>(*p);
     if (c >= 0x80) {

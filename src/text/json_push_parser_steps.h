@@ -6,12 +6,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "text/json_block_scan.h"
 #include "text/utf8.h"
 
 namespace velto::text {
@@ -43,33 +41,6 @@ inline int hex_value(char c) {
   return -1;
 }
 
-// The first byte from p on that ends a plain run inside a string: '"', '\',
-// a control character or a byte that is not ASCII; `end` when there is none.
-inline const char* end_of_plain_run(const char* p, const char* end) {
-  // Every build has SSE2; elsewhere the byte loop below does it all.
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i backslash = _mm_set1_epi8('\\');
-  const __m128i last_control = _mm_set1_epi8(0x1F);
-  while (end - p >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i special = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
-        _mm_cmpeq_epi8(_mm_min_epu8(bytes, last_control), bytes));
-    // The sign bit of each byte marks the bytes that are not ASCII.
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(special) | _mm_movemask_epi8(bytes));
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 16;
-  }
-#endif
-  while (p < end) {
-    auto c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-    ++p;
-  }
-  return end;
-}
-
 // The end of the well-formed multi-byte sequence at p, or p itself when the
 // sequence is malformed or not whole before `end`.
 inline const char* end_of_sequence(const char* p, const char* end) {
@@ -86,7 +57,8 @@ inline const char* end_of_sequence(const char* p, const char* end) {
 // Goes on from a byte beyond ASCII that ended a plain run: well-formed
 // letters are part of the run, which ends at '"', '\\', a control character,
 // or a sequence that is malformed or cut by `end`.
-[[gnu::noinline]] inline const char* end_of_text_run_from_letter(const char* p, const char* end) {
+[[gnu::noinline]] inline const char* end_of_text_run_from_letter(json_scan::BlockScan& scan, const char* p,
+                                                                  const char* end) {
   for (;;) {
     // Letters of most scripts come several in a row.
     while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
@@ -94,17 +66,42 @@ inline const char* end_of_sequence(const char* p, const char* end) {
       if (next == p) return p;
       p = next;
     }
-    p = end_of_plain_run(p, end);
+    p = scan.next_stop(p, end);
     if (p == end || static_cast<unsigned char>(*p) < 0x80) return p;
   }
 }
 
-// As end_of_plain_run, but well-formed letters beyond ASCII are part of the
-// run (kept apart, so that the ASCII run stays inline).
-inline const char* end_of_text_run(const char* p, const char* end) {
-  p = end_of_plain_run(p, end);
+// The first byte from p on that ends a run of text inside a string: '"',
+// '\\', a control character, or a sequence beyond ASCII that is malformed or
+// cut by `end`, the piece's end (well-formed letters are part of the run;
+// they are read apart, so that the ASCII run stays inline).
+inline const char* end_of_text_run(json_scan::BlockScan& scan, const char* p, const char* end) {
+  p = scan.next_stop(p, end);
   if (p == end || static_cast<unsigned char>(*p) < 0x80) return p;
-  return end_of_text_run_from_letter(p, end);
+  return end_of_text_run_from_letter(scan, p, end);
+}
+
+// The closing quote of a string whose text begins at p, when the text up to
+// it lies in this piece without escapes or faults; else null.
+inline const char* closing_quote(json_scan::BlockScan& scan, const char* p, const char* end) {
+  const char* stop = scan.next_stop(p, end);
+  if (stop == end) return nullptr;
+  if (*stop == '"') return stop;
+  if (static_cast<unsigned char>(*stop) < 0x80) return nullptr;
+  stop = end_of_text_run_from_letter(scan, stop, end);
+  return stop != end && *stop == '"' ? stop : nullptr;
+}
+
+// Whether the two bytes at p are `first` and `second`, in one comparison.
+template <char first, char second>
+inline bool pair_at(const char* p) {
+  constexpr auto low = static_cast<std::uint16_t>(static_cast<unsigned char>(first));
+  constexpr auto high = static_cast<std::uint16_t>(static_cast<unsigned char>(second));
+  constexpr std::uint16_t wanted =
+      std::endian::native == std::endian::little ? low | high << 8 : high | low << 8;
+  std::uint16_t two;
+  std::memcpy(&two, p, sizeof two);
+  return two == wanted;
 }
 
 }  // namespace json_steps
