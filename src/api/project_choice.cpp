@@ -67,19 +67,19 @@ std::optional<ProjectCandidate> ProjectChoice::take() {
 
 // Resolution may look at every slug and name of a long list: ASCII decides
 // most comparisons in one pass, in place, and only a text that may still
-// match is lower-cased whole.
+// match is lower-cased, as far as it matches.
 bool ProjectChoice::matches(std::string_view text) const {
   if (lowered_is_ascii_) return ascii_lower_case_matches(text, lowered_);
   std::size_t common = std::min(text.size(), lowered_.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      return may_lower_case_to(text, lowered_) && text::to_lower(text) == lowered_;
+      return may_lower_case_to(text, lowered_) && text::lower_case_equals(text, lowered_);
     }
     if (text::ascii_lower(text[i]) != lowered_[i]) return false;
   }
   if (text.size() == lowered_.size()) return true;
   return !text::is_ascii(text.substr(common)) && may_lower_case_to(text, lowered_) &&
-         text::to_lower(text) == lowered_;
+         text::lower_case_equals(text, lowered_);
 }
 
 namespace {

@@ -71,6 +71,36 @@ void append_lower(std::string& out, char32_t c) {
 
 }  // namespace
 
+bool lower_case_equals(std::string_view utf8, std::string_view lowered) {
+  std::size_t done = 0;  // bytes of `lowered` matched so far
+  std::string character;
+  for (std::size_t at = 0; at < utf8.size();) {
+    auto byte = static_cast<unsigned char>(utf8[at]);
+    if (byte < 0x80) {
+      if (done == lowered.size() || ascii_lower(utf8[at]) != lowered[done]) return false;
+      ++done;
+      ++at;
+      continue;
+    }
+    std::optional<DecodedCharacter> c = decode_at(utf8, at);
+    character.clear();
+    if (!c) {
+      character += utf8[at++];
+    } else {
+      if (c->value == capital_sigma) {
+        bool is_final = cased_before(utf8, at) && !cased_after(utf8, at + c->length);
+        append_utf8(character, is_final ? final_sigma : small_sigma);
+      } else {
+        append_lower(character, c->value);
+      }
+      at += c->length;
+    }
+    if (lowered.substr(done, character.size()) != character) return false;
+    done += character.size();
+  }
+  return done == lowered.size();
+}
+
 std::string to_lower(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

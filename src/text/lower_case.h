@@ -11,6 +11,10 @@ namespace velto::text {
 // UTF-8 are kept as they are.
 std::string to_lower(std::string_view utf8);
 
+// Whether to_lower(utf8) == lowered, found without making the lower-case
+// text, character by character up to the first that differs.
+bool lower_case_equals(std::string_view utf8, std::string_view lowered);
+
 inline bool is_ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;

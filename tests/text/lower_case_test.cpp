@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text/utf8.h"
 
@@ -20,6 +21,24 @@ void PrintTo(const LowerCase& c, std::ostream* os) { *os << c.name; }
 class ToLower : public testing::TestWithParam<LowerCase> {};
 
 TEST_P(ToLower, GivesDefaultLowerCase) { EXPECT_EQ(to_lower(GetParam().text), GetParam().lowered); }
+
+// Compared in place, a text equals exactly the targets that its lower case
+// equals: the right one, and none shorter, longer or with a byte changed
+// (among them σ for ς, and each half of a full mapping).
+TEST_P(ToLower, IsComparedInPlaceAsItsLowerCaseIs) {
+  const LowerCase& c = GetParam();
+  EXPECT_TRUE(lower_case_equals(c.text, c.lowered));
+  std::vector<std::string> others = {c.lowered + "x", c.lowered + "\u03c3"};
+  for (std::size_t i = 0; i < c.lowered.size(); ++i) {
+    others.push_back(c.lowered.substr(0, i));
+    std::string changed = c.lowered;
+    changed[i] = static_cast<char>(changed[i] ^ 1);
+    others.push_back(changed);
+  }
+  for (const std::string& other : others) {
+    EXPECT_EQ(lower_case_equals(c.text, other), to_lower(c.text) == other) << "against \"" << other << "\"";
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ToLower,
