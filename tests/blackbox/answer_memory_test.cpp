@@ -16,12 +16,6 @@
 namespace velto::test {
 namespace {
 
-// Answers just under the cap on a held answer, shaped to cost the most
-// per byte when a reader keeps more than its command shows.
-constexpr std::size_t answer_bytes = std::size_t{63} << 20;
-// What such a run may cost beyond the same command on a small answer.
-constexpr long most_extra_kib = 100 * 1024;
-
 // The peak measured is velto's own: not under wine, and not under
 // AddressSanitizer, whose quarantine keeps freed memory a while.
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,6 +23,15 @@ constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
+
+// Answers just under the cap on a held answer, shaped to cost the most
+// per byte when a reader keeps more than its command shows. Where no peak
+// is measured, a sanitized velto reads an eighth of that: still thousands
+// of pieces, where the whole took it long enough to near the request's
+// time limit on a busy machine.
+constexpr std::size_t answer_bytes = (std::size_t{63} << 20) / (sanitized ? 8 : 1);
+// What such a run may cost beyond the same command on a small answer.
+constexpr long most_extra_kib = 100 * 1024;
 
 bool peak_is_measured() { return !program_is_windows() && !sanitized; }
 
