@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;
-  Config read = parse_config(std::string_view(reinterpret_cast<const char*>(data), size));
-  fuzz::check(parse_config(format_config(read)) == read, "a written record reads back otherwise");
+  config::Config read = config::parse_config(std::string_view(reinterpret_cast<const char*>(data), size));
+  fuzz::check(config::parse_config(config::format_config(read)) == read, "a written record reads back otherwise");
   return 0;
 }

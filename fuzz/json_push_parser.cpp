@@ -24,7 +24,7 @@ using test::Trace;
 // byte-order mark and takes a NUL byte for the end of the input.
 bool strict_library_accepts(std::string_view document) {
   return !document.starts_with("\xEF\xBB\xBF") && document.find('\0') == std::string_view::npos &&
-         Json::accept(document) && text::json_nesting_depth(document) <= text::max_json_depth;
+         api::Json::accept(document) && text::json_nesting_depth(document) <= text::max_json_depth;
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   check(whole.valid == strict_library_accepts(document), "the verdict differs from the library's");
   if (whole.valid) {
-    check(parse_json_document(document) == Json::parse(document), "the value differs from the library's");
+    check(api::parse_json_document(document) == api::Json::parse(document), "the value differs from the library's");
   } else {
-    check(parse_json_document(document).is_null(), "a rejected document is not null");
+    check(api::parse_json_document(document).is_null(), "a rejected document is not null");
   }
   return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A small window, so that long lists go round the ring of the lines kept.
   std::size_t window = data[0] / 16 + 1;
   std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string expected = fuzz::describe(fuzz::read_from_tree(parse_json_document(body), window));
+  const std::string expected = fuzz::describe(fuzz::read_from_tree(api::parse_json_document(body), window));
   fuzz::check(fuzz::describe(fuzz::streamed(body, body.size() + 1, window)) == expected,
               "the whole response reads otherwise");
   fuzz::check(fuzz::describe(fuzz::streamed(body, piece_size, window)) == expected,

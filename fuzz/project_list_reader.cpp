@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   std::size_t piece_size = data[0] % 16 + 1;
   std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string expected = test::format_project_list(parse_json_document(body));
+  const std::string expected = test::format_project_list(api::parse_json_document(body));
   fuzz::check(fuzz::streamed_table(body, body.size() + 1) == expected, "the whole list reads otherwise");
   fuzz::check(fuzz::streamed_table(body, piece_size) == expected, "the list in pieces reads otherwise");
   return 0;

@@ -41,7 +41,7 @@ void set_bytes(benchmark::State& state, const std::string& body) {
 void tree_parse(benchmark::State& state) {
   const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    Json list = parse_json_document(body);
+    api::Json list = api::parse_json_document(body);
     benchmark::DoNotOptimize(list);
   }
   set_bytes(state, body);
@@ -52,7 +52,7 @@ BENCHMARK(tree_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 void library_tree_parse(benchmark::State& state) {
   const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    Json list = Json::parse(body, nullptr, false);
+    api::Json list = api::Json::parse(body, nullptr, false);
     benchmark::DoNotOptimize(list);
   }
   set_bytes(state, body);
@@ -76,7 +76,7 @@ BENCHMARK(push_parse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The table from a list already parsed into a tree.
 void table_from_tree(benchmark::State& state) {
-  const Json list = parse_json_document(project_list_body(static_cast<std::size_t>(state.range(0))));
+  const api::Json list = api::parse_json_document(project_list_body(static_cast<std::size_t>(state.range(0))));
   for (auto _ : state) {
     std::string table = test::format_project_list(list);
     benchmark::DoNotOptimize(table);

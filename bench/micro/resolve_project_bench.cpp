@@ -23,7 +23,7 @@ const std::string& long_list_body() {
 void resolve(benchmark::State& state, const std::string& wanted) {
   const std::string& body = long_list_body();
   for (auto _ : state) {
-    ProjectChoice choice(wanted);
+    api::ProjectChoice choice(wanted);
     text::JsonPushParser parser(choice);
     parser.feed(body);
     if (!parser.finish() || !choice.take()) state.SkipWithError("nothing found");

@@ -16,7 +16,7 @@
 #include "platform/output.h"
 #include "platform/text_form.h"
 
-namespace velto {
+namespace velto::api {
 
 bool is_sendable_token(std::string_view token) {
   for (char c : token) {
@@ -97,7 +97,7 @@ void trace_proxy_variables() {
 // what this returns is whether it was exactly one JSON document. Shared by
 // all request routines: this is the one place where failures become
 // messages.
-bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+bool api_exchange(const config::ConnectionSettings& settings, std::string_view method, std::string_view path,
                   std::optional<std::string> body, AnswerReader& answer, platform::BodyLimit limit) {
   if (!is_sendable_token(settings.token)) platform::fail(unsendable_token_message);
 
@@ -167,7 +167,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
 
 std::string request_text(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-Json api_request(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+Json api_request(const config::ConnectionSettings& settings, std::string_view method, std::string_view path,
                  const std::optional<Json>& body) {
   // The tree is built as the body arrives, never from a copy of it.
   JsonTreeBuilder tree;
@@ -195,4 +195,4 @@ std::string project_path(std::string_view id, std::string_view endpoint) {
   return "/projects/" + path_segment(id) + "/" + std::string(endpoint);
 }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -12,7 +12,7 @@
 #include "platform/failure.h"
 #include "platform/http.h"
 
-namespace velto {
+namespace velto::api {
 
 // A token holding a control character, a tab included, is never sent.
 bool is_sendable_token(std::string_view token);
@@ -26,7 +26,7 @@ inline constexpr std::string_view unsendable_token_message =
 // a body that broke off as unreachable, one larger than
 // platform::max_held_body_bytes as too large. A redirect is followed as
 // http::send_http_request says.
-Json api_request(const ConnectionSettings& settings, std::string_view method,
+Json api_request(const config::ConnectionSettings& settings, std::string_view method,
                  std::string_view path, const std::optional<Json>& body = std::nullopt);
 
 // `body` as the text of a request's body: compact, members in name order.
@@ -52,7 +52,7 @@ class AnswerReader {
 
 // The exchange under api_request_read, which it shares with api_request:
 // `body` is the request's JSON text.
-bool api_exchange(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+bool api_exchange(const config::ConnectionSettings& settings, std::string_view method, std::string_view path,
                   std::optional<std::string> body, AnswerReader& answer, platform::BodyLimit limit);
 
 // api_request for an answer read as it arrives: the body goes through a
@@ -64,7 +64,7 @@ bool api_exchange(const ConnectionSettings& settings, std::string_view method, s
 // platform::BodyLimit::max_held: the body may then be no longer than a held
 // one. A reader that keeps little takes a body of any length.
 template <class Reader>
-bool api_request_read(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+bool api_request_read(const config::ConnectionSettings& settings, std::string_view method, std::string_view path,
                       Reader& reader, platform::BodyLimit limit, std::optional<std::string> body = std::nullopt) {
   // The parser is made for the reader, so its events cost no virtual call.
   struct Parsed final : AnswerReader {
@@ -79,7 +79,7 @@ bool api_request_read(const ConnectionSettings& settings, std::string_view metho
 // The record that `members` declares of an answer that is one object: each
 // field absent when the answer is no JSON or no object.
 template <class Record, const auto& members>
-Record api_request_record(const ConnectionSettings& settings, std::string_view method, std::string_view path,
+Record api_request_record(const config::ConnectionSettings& settings, std::string_view method, std::string_view path,
                           std::optional<std::string> body = std::nullopt) {
   text::JsonObjectReader<Record, members> reader;
   if (!api_request_read(settings, method, path, reader, platform::BodyLimit::max_held, std::move(body))) return {};
@@ -94,4 +94,4 @@ std::string path_segment(std::string_view text);
 // carry a query.
 std::string project_path(std::string_view id, std::string_view endpoint);
 
-}  // namespace velto
+}  // namespace velto::api

@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "platform/text_form.h"
 
-namespace velto {
+namespace velto::api {
 
 std::vector<std::string> proxy_variables_set() {
   static constexpr const char* spellings[][2] = {
@@ -104,4 +104,4 @@ std::string issuer_line(std::string_view issuer, text::TextForm form) {
          ", which is not among velto's built-in root certificates\n";
 }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -9,7 +9,7 @@
 #include "http/http_request.h"
 #include "text/terminal_form.h"
 
-namespace velto {
+namespace velto::api {
 
 // Whether the trace is on is platform::debug_requested.
 
@@ -53,4 +53,4 @@ std::string cause_line(std::string_view cause, text::TextForm form = text::TextF
 // authority that is not among the trusted roots, naming that issuer.
 std::string issuer_line(std::string_view issuer, text::TextForm form = text::TextForm::as_sent);
 
-}  // namespace velto
+}  // namespace velto::api

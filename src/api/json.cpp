@@ -3,7 +3,7 @@
 #include "text/json_push_parser.h"
 #include "api/json_tree.h"
 
-namespace velto {
+namespace velto::api {
 
 const Json* find_member(const Json& value, std::string_view member) {
   if (!value.is_object()) return nullptr;
@@ -27,4 +27,4 @@ Json parse_json_document(std::string_view text) {
   return tree.take();
 }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velto {
+namespace velto::api {
 
 // Objects keep their members in ascending name order, and dump() writes them
 // compactly in that order, as every request body must be.
@@ -22,4 +22,4 @@ std::string text_or_dash(const Json& value, std::string_view member);
 // a leading byte-order mark, trailing garbage, invalid UTF-8).
 Json parse_json_document(std::string_view text);
 
-}  // namespace velto
+}  // namespace velto::api

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace velto {
+namespace velto::api {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::size_t JsonTreeBuilder::member_key(std::size_t, std::string_view name) {
   return 0;
 }
 
-}  // namespace velto
+}  // namespace velto::api

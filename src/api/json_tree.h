@@ -8,7 +8,7 @@
 #include "api/json.h"
 #include "text/json_reader.h"
 
-namespace velto {
+namespace velto::api {
 
 // Builds the tree of a document from a text::JsonPushParser's events: the same
 // value as the JSON library's own parser gives (a later member of the same
@@ -35,4 +35,4 @@ class JsonTreeBuilder final : public text::JsonReader<JsonTreeBuilder> {
   std::string name_;
 };
 
-}  // namespace velto
+}  // namespace velto::api

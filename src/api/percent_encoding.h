@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace velto {
+namespace velto::api {
 
 // Appends `text` to `out` with every byte that `kept` refuses written as
 // "%XX" (upper-case hex), so the result is plain data wherever it is put.
@@ -22,4 +22,4 @@ void append_percent_encoded(std::string& out, std::string_view text, Kept kept) 
   }
 }
 
-}  // namespace velto
+}  // namespace velto::api

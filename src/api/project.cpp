@@ -12,7 +12,7 @@
 #include "platform/http.h"
 #include "platform/text_form.h"
 
-namespace velto {
+namespace velto::api {
 
 namespace {
 
@@ -31,7 +31,7 @@ bool is_label_byte(unsigned char byte) {
 
 }  // namespace
 
-Json resolve_project(const ConnectionSettings& settings, const std::string& project) {
+Json resolve_project(const config::ConnectionSettings& settings, const std::string& project) {
   // The list can hold 100,000 projects: it is read as it arrives and only
   // the candidates are kept, never a tree of it.
   ProjectChoice choice(project);
@@ -62,4 +62,4 @@ std::string project_address(const Json& record) {
   return address;
 }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -6,7 +6,7 @@
 #include "api/json.h"
 #include "config/connection_settings.h"
 
-namespace velto {
+namespace velto::api {
 
 // A project's public address is its slug between these two:
 // "https://{slug}.veltohub.app".
@@ -17,7 +17,7 @@ inline constexpr std::string_view address_after_slug = ".veltohub.app";
 // name matches `project`: its "id", "slug" and "name" where they are texts.
 // Ends the run with "no project called '{project}'. Run: velto projects"
 // otherwise, also when the list is broken or no array.
-Json resolve_project(const ConnectionSettings& settings, const std::string& project);
+Json resolve_project(const config::ConnectionSettings& settings, const std::string& project);
 
 // The slug as it stands between those two. A plain host label (ASCII
 // letters, digits, hyphens) stays as it is; every other byte is
@@ -29,4 +29,4 @@ std::string_view address_label(std::string_view slug, std::string& buffer);
 // "https://{slug}.veltohub.app", the slug as address_label gives it
 std::string project_address(const Json& record);
 
-}  // namespace velto
+}  // namespace velto::api

@@ -1,6 +1,6 @@
 #include "api/project_candidate.h"
 
-namespace velto {
+namespace velto::api {
 
 namespace {
 
@@ -13,4 +13,4 @@ std::optional<std::string> owned(std::optional<std::string_view> text) {
 
 ProjectCandidate ProjectCandidateView::copy() const { return {index, owned(id), owned(slug), owned(name)}; }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velto {
+namespace velto::api {
 
 // What the commands read of one element of the project list: its position
 // and the texts of "id", "slug" and "name", each absent when the member is
@@ -23,4 +23,4 @@ struct ProjectCandidateView {
   ProjectCandidate copy() const;
 };
 
-}  // namespace velto
+}  // namespace velto::api

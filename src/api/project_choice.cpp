@@ -5,7 +5,7 @@
 
 #include "text/lower_case.h"
 
-namespace velto {
+namespace velto::api {
 
 namespace {
 
@@ -108,4 +108,4 @@ void ProjectChoice::element(const ProjectKeys& keys) {
   if (!by_name_ && record.name && matches(*record.name)) by_name_ = record.copy();
 }
 
-}  // namespace velto
+}  // namespace velto::api

@@ -8,7 +8,7 @@
 #include "api/project_candidate.h"
 #include "text/json_declared_reader.h"
 
-namespace velto {
+namespace velto::api {
 
 // What resolution reads of each element of the project list.
 struct ProjectKeys {
@@ -58,4 +58,4 @@ class ProjectChoice final : public text::JsonListReader<ProjectKeysShape, Projec
   std::optional<ProjectCandidate> by_id_, by_slug_, by_name_;
 };
 
-}  // namespace velto
+}  // namespace velto::api

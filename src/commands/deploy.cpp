@@ -16,22 +16,22 @@
 namespace velto::commands {
 
 void deploy(const cli::ParsedCommand& command) {
-  ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, cli::value(command, project_argument));
-  std::string id = text_or_dash(project, "id");
+  config::ConnectionSettings settings = config::connection_settings();
+  api::Json project = api::resolve_project(settings, cli::value(command, project_argument));
+  std::string id = api::text_or_dash(project, "id");
 
   platform::write_stdout(deployment_started_line(request_deployment(settings, id)));
   if (cli::present(command, no_wait_flag)) return;
 
-  std::string address = project_address(project);
-  std::string record_path = project_path(id, "deployment");
+  std::string address = api::project_address(project);
+  std::string record_path = api::project_path(id, "deployment");
   std::string last_shown;
   const text::StreamForms forms = platform::stream_forms();
   // No limit on polls: the service decides when the deployment has ended.
   while (true) {
     platform::sleep_for(poll_interval);
     DeploymentPoll poll = observe_deployment(
-        api_request_record<DeploymentRecord, deployment_record_members>(settings, "GET", record_path), last_shown,
+        api::api_request_record<DeploymentRecord, deployment_record_members>(settings, "GET", record_path), last_shown,
         address, forms);
     platform::write_stdout(poll.out);
     // The final state reaches its reader before the failure report, which

@@ -6,9 +6,9 @@
 
 namespace velto::commands {
 
-DeploymentAnswer request_deployment(const ConnectionSettings& settings, std::string_view id) {
-  return api_request_record<DeploymentAnswer, deployment_answer_members>(settings, "POST", project_path(id, "deploy"),
-                                                                         request_text(Json{{"trigger", "cli"}}));
+DeploymentAnswer request_deployment(const config::ConnectionSettings& settings, std::string_view id) {
+  return api::api_request_record<DeploymentAnswer, deployment_answer_members>(
+      settings, "POST", api::project_path(id, "deploy"), api::request_text(api::Json{{"trigger", "cli"}}));
 }
 
 }  // namespace velto::commands

@@ -8,6 +8,6 @@
 namespace velto::commands {
 
 // Asks the service to deploy the project with this "id"; yields its answer.
-DeploymentAnswer request_deployment(const ConnectionSettings& settings, std::string_view id);
+DeploymentAnswer request_deployment(const config::ConnectionSettings& settings, std::string_view id);
 
 }  // namespace velto::commands

@@ -21,7 +21,7 @@ namespace velto::commands {
 
 namespace {
 
-void deploy_after_change(const ConnectionSettings& settings, const std::string& id, bool deploy) {
+void deploy_after_change(const config::ConnectionSettings& settings, const std::string& id, bool deploy) {
   if (deploy) {
     // Whether the service merged it into a running deployment makes no
     // difference here: the change goes out either way.
@@ -36,8 +36,8 @@ void deploy_after_change(const ConnectionSettings& settings, const std::string& 
 // without it would wipe out every variable the service holds, and writing
 // back a placeholder would replace the service's value with it: a change
 // needs the list as it is.
-std::string changed_vars_body(const ConnectionSettings& settings, const std::string& id, const std::string& project,
-                              const EnvEdit& edit) {
+std::string changed_vars_body(const config::ConnectionSettings& settings, const std::string& id,
+                              const std::string& project, const EnvEdit& edit) {
   std::optional<EnvChange> read = read_env_change(settings, id, edit);
   const std::string shown_project = platform::shown(project, platform::Stream::standard_error);
   if (!read) platform::fail("could not read the current variables of '" + shown_project + "'; nothing was changed");
@@ -50,12 +50,12 @@ std::string changed_vars_body(const ConnectionSettings& settings, const std::str
 }  // namespace
 
 void env_list(const cli::ParsedCommand& command) {
-  ConnectionSettings settings = connection_settings();
-  std::string id = text_or_dash(resolve_project(settings, cli::value(command, project_argument)), "id");
+  config::ConnectionSettings settings = config::connection_settings();
+  std::string id = api::text_or_dash(api::resolve_project(settings, cli::value(command, project_argument)), "id");
   EnvListText shown;
   shown.form = platform::text_form(platform::Stream::standard_output);
   EnvVarsReader reader(shown);
-  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
+  if (!api::api_request_read(settings, "GET", api::project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
       !reader.has_list() || shown.entries == 0) {
     platform::write_stdout("No variables set.\n");
     return;
@@ -64,10 +64,10 @@ void env_list(const cli::ParsedCommand& command) {
 }
 
 void env_set(const cli::ParsedCommand& command) {
-  ConnectionSettings settings = connection_settings();
+  config::ConnectionSettings settings = config::connection_settings();
   const std::string project = cli::value(command, project_argument);
   const std::vector<std::string> pairs = cli::values(command, pairs_argument);
-  std::string id = text_or_dash(resolve_project(settings, project), "id");
+  std::string id = api::text_or_dash(api::resolve_project(settings, project), "id");
   auto edit = assignment(pairs, platform::text_form(platform::Stream::standard_error));
   // The list is read first, as its failures come before those of the pairs.
   const auto* valid = std::get_if<EnvEdit>(&edit);
@@ -79,9 +79,9 @@ void env_set(const cli::ParsedCommand& command) {
 }
 
 void env_unset(const cli::ParsedCommand& command) {
-  ConnectionSettings settings = connection_settings();
+  config::ConnectionSettings settings = config::connection_settings();
   const std::string project = cli::value(command, project_argument);
-  std::string id = text_or_dash(resolve_project(settings, project), "id");
+  std::string id = api::text_or_dash(api::resolve_project(settings, project), "id");
   write_env_vars(settings, id, changed_vars_body(settings, id, project, removal(cli::values(command, keys_argument))));
   platform::write_stdout("Removed.\n");
   deploy_after_change(settings, id, cli::present(command, unset_deploy_flag));

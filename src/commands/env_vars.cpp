@@ -24,7 +24,7 @@ void append_body_string(std::string& out, std::string_view text) {
   if (text::is_valid_utf8(text)) {
     text::append_json_string(out, text);
   } else {
-    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += api::Json(std::string(text)).dump(-1, ' ', false, api::Json::error_handler_t::replace);
   }
 }
 
@@ -97,11 +97,11 @@ std::string EnvChangeBody::take_body() && {
   return std::move(body_).take();
 }
 
-std::optional<EnvChange> read_env_change(const ConnectionSettings& settings, std::string_view id,
+std::optional<EnvChange> read_env_change(const config::ConnectionSettings& settings, std::string_view id,
                                          const EnvEdit& edit) {
   EnvChangeBody change(edit);
   EnvVarsReader reader(change);
-  if (!api_request_read(settings, "GET", project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
+  if (!api::api_request_read(settings, "GET", api::project_path(id, "env"), reader, platform::BodyLimit::max_held) ||
       !reader.has_list()) {
     return std::nullopt;
   }
@@ -109,9 +109,10 @@ std::optional<EnvChange> read_env_change(const ConnectionSettings& settings, std
   return EnvChange{std::move(change).take_body(), has_placeholders};
 }
 
-void write_env_vars(const ConnectionSettings& settings, std::string_view id, std::string body) {
+void write_env_vars(const config::ConnectionSettings& settings, std::string_view id, std::string body) {
   // Nothing of the answer is read beyond its status.
-  api_request_record<text::NoFields, text::no_fields>(settings, "PUT", project_path(id, "env"), std::move(body));
+  api::api_request_record<text::NoFields, text::no_fields>(settings, "PUT", api::project_path(id, "env"),
+                                                           std::move(body));
 }
 
 }  // namespace velto::commands

@@ -125,8 +125,8 @@ struct EnvChange {
 };
 
 // No change when the answer holds no "vars" array.
-std::optional<EnvChange> read_env_change(const ConnectionSettings& settings, std::string_view id,
+std::optional<EnvChange> read_env_change(const config::ConnectionSettings& settings, std::string_view id,
                                          const EnvEdit& edit);
-void write_env_vars(const ConnectionSettings& settings, std::string_view id, std::string body);
+void write_env_vars(const config::ConnectionSettings& settings, std::string_view id, std::string body);
 
 }  // namespace velto::commands

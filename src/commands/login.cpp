@@ -39,24 +39,24 @@ void login(const cli::ParsedCommand& command) {
   }
 
   // Saved, it would stand in for the earlier token without ever being sent.
-  if (!is_sendable_token(token)) platform::fail(unsendable_token_message);
+  if (!api::is_sendable_token(token)) platform::fail(api::unsendable_token_message);
 
-  const Config before = load_config();
-  Config config = before;
+  const config::Config before = config::load_config();
+  config::Config config = before;
   config.token = token;
-  const SavedConfig saved = save_config(config);
+  const config::SavedConfig saved = config::save_config(config);
 
   // Built only now, from the file as saved: VELTO_TOKEN and VELTO_API still win.
-  ConnectionSettings settings = connection_settings();
+  config::ConnectionSettings settings = config::connection_settings();
   // A refused new token must not cost the user a working one; offline or on
   // another error the new token stays, so signing in without a network works.
   // Only this run's own write is undone: a login or logout that another run
   // made meanwhile stays.
   Account account;
   try {
-    account = api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
-  } catch (const TokenRefused&) {
-    if (!environment_token()) restore_config(saved, before);
+    account = api::api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
+  } catch (const api::TokenRefused&) {
+    if (!config::environment_token()) config::restore_config(saved, before);
     throw;
   }
   platform::write_stdout("Signed in as " + account_line(account));

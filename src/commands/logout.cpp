@@ -6,9 +6,9 @@
 namespace velto::commands {
 
 void logout(const cli::ParsedCommand&) {
-  Config config = load_config_to_sign_out();
+  config::Config config = config::load_config_to_sign_out();
   config.token.reset();
-  save_config(config);
+  config::save_config(config);
   platform::write_stdout(
       "Signed out. To revoke the token itself, delete it in Account settings.\n");
 }

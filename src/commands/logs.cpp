@@ -20,9 +20,10 @@ namespace velto::commands {
 namespace {
 
 // Read as it arrives, keeping only the window's lines: no tree of the whole answer is made.
-LogResponse request_log_response(const ConnectionSettings& settings, const std::string& path, std::uint32_t window) {
+LogResponse request_log_response(const config::ConnectionSettings& settings, const std::string& path,
+                                 std::uint32_t window) {
   LogResponseReader reader(window);
-  if (!api_request_read(settings, "GET", path, reader, platform::BodyLimit::max_held)) return {};
+  if (!api::api_request_read(settings, "GET", path, reader, platform::BodyLimit::max_held)) return {};
   return reader.take();
 }
 
@@ -47,10 +48,10 @@ cli::ArgumentSpec lines_option() {
 }
 
 void logs(const cli::ParsedCommand& command) {
-  ConnectionSettings settings = connection_settings();
-  Json project = resolve_project(settings, cli::value(command, project_argument));
+  config::ConnectionSettings settings = config::connection_settings();
+  api::Json project = api::resolve_project(settings, cli::value(command, project_argument));
   const std::uint32_t lines = log_window(cli::number(command, lines_option()));
-  std::string path = project_path(text_or_dash(project, "id"), "logs?lines=" + std::to_string(lines));
+  std::string path = api::project_path(api::text_or_dash(project, "id"), "logs?lines=" + std::to_string(lines));
   LogMode mode = cli::present(command, follow_flag) ? LogMode::follow : LogMode::once;
   const text::TextForm form = platform::text_form(platform::Stream::standard_output);
 

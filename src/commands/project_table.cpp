@@ -86,7 +86,7 @@ char* put(char* out, Cell cell) {
 // A line of the table; a project's address is its slug between the two parts.
 struct Line {
   Cell name, status, type;
-  std::string_view slug, before_slug = address_before_slug, after_slug = address_after_slug;
+  std::string_view slug, before_slug = api::address_before_slug, after_slug = api::address_after_slug;
 
   std::size_t size() const {
     return name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 + type.text.size() +
@@ -133,7 +133,7 @@ void append_project_row(std::string& text, const ProjectRow& row, text::TextForm
   // Reused from row to row, so a long table allocates them once.
   thread_local std::string label_buffer;
   // Printable ASCII whatever the slug held, so the same on a terminal.
-  const std::string_view label = address_label(row.slug, label_buffer);
+  const std::string_view label = api::address_label(row.slug, label_buffer);
   if (form == text::TextForm::as_sent) {
     append_line(text, {name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width), label});
     return;
@@ -173,7 +173,7 @@ void ProjectTablePieces::heading() {
 
 void ProjectTablePieces::row(const CountedProjectRow& row) {
   const Line line{name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
-                  address_label(row.slug.text, label_buffer_)};
+                  api::address_label(row.slug.text, label_buffer_)};
   line.put_at(room_for(line.size()));
   if (size_ >= piece_size) finish();
 }
@@ -183,10 +183,10 @@ void ProjectTablePieces::finish() {
   size_ = 0;
 }
 
-std::string format_project_status(const Json& project, const DeploymentRecord& deployment, text::TextForm form) {
+std::string format_project_status(const api::Json& project, const DeploymentRecord& deployment, text::TextForm form) {
   auto show = [form](std::string_view value) { return text::shown(value, form); };
-  std::string text = show(text_or_dash(project, "name")) + "\n";
-  text += "  address:   " + show(project_address(project)) + "\n";
+  std::string text = show(api::text_or_dash(project, "name")) + "\n";
+  text += "  address:   " + show(api::project_address(project)) + "\n";
   text += "  status:    " + show(deployment.status.text_or("-")) + "\n";
   text += "  deployed:  " + show(deployment.deployed_at.text_or("-")) + "\n";
   if (deployment.error.is_text()) text += "  last error: " + show(deployment.error.text()) + "\n";

@@ -68,7 +68,7 @@ class ProjectTablePieces {
 };
 
 // What `status` prints for a project record and its deployment record.
-std::string format_project_status(const Json& project, const DeploymentRecord& deployment,
+std::string format_project_status(const api::Json& project, const DeploymentRecord& deployment,
                                   text::TextForm form = text::TextForm::as_sent);
 
 }  // namespace velto::commands

@@ -16,13 +16,13 @@
 namespace velto::commands {
 
 void projects(const cli::ParsedCommand&) {
-  ConnectionSettings settings = connection_settings();
+  config::ConnectionSettings settings = config::connection_settings();
   // The list can hold 100,000 projects: the table is built as the body
   // arrives, with neither the whole body nor a tree of it in memory. Its
   // rows are held until the end, so the list is limited as a held answer
   // is: a longer one ends the run with the message for a larger answer.
   ProjectListReader reader;
-  if (!api_request_read(settings, "GET", "/projects", reader, platform::BodyLimit::max_held)) {
+  if (!api::api_request_read(settings, "GET", "/projects", reader, platform::BodyLimit::max_held)) {
     platform::write_stdout(no_projects_text);
     return;
   }

@@ -15,8 +15,8 @@ std::string account_line(const Account& account) {
 }
 
 void whoami(const cli::ParsedCommand&) {
-  ConnectionSettings settings = connection_settings();
-  const Account account = api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
+  config::ConnectionSettings settings = config::connection_settings();
+  const Account account = api::api_request_record<Account, account_members>(settings, "GET", "/cli/whoami");
   platform::write_stdout(account_line(account));
 }
 

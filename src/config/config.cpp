@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "platform/text_form.h"
 
-namespace velto {
+namespace velto::config {
 
 namespace {
 
@@ -163,4 +163,4 @@ void restore_config(const SavedConfig& saved, const Config& earlier) {
   if (auto* error = std::get_if<platform::WriteError>(&written)) saving_failed(describe(*error));
 }
 
-}  // namespace velto
+}  // namespace velto::config

@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 
-namespace velto {
+namespace velto::config {
 
 // What velto remembers between runs.
 struct Config {
@@ -65,4 +65,4 @@ struct ConfigReading {
 ConfigReading read_config(std::string_view content);
 std::string format_config(const Config& config);
 
-}  // namespace velto
+}  // namespace velto::config

@@ -3,7 +3,7 @@
 #include "config/config.h"
 #include "text/json_string.h"
 
-namespace velto {
+namespace velto::config {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::string format_config(const Config& config) {
   return out;
 }
 
-}  // namespace velto
+}  // namespace velto::config

@@ -9,7 +9,7 @@
 #include "text/json_push_parser.h"
 #include "text/utf8.h"
 
-namespace velto {
+namespace velto::config {
 
 namespace {
 
@@ -143,4 +143,4 @@ ConfigReading read_config(std::string_view content) {
 
 Config parse_config(std::string_view content) { return read_config(content).config; }
 
-}  // namespace velto
+}  // namespace velto::config

@@ -8,7 +8,7 @@
 #include "platform/failure.h"
 #include "text/utf8.h"
 
-namespace velto {
+namespace velto::config {
 
 namespace {
 
@@ -40,4 +40,4 @@ ConnectionSettings connection_settings() {
   return {std::move(api_base), std::move(*token)};
 }
 
-}  // namespace velto
+}  // namespace velto::config

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace velto {
+namespace velto::config {
 
 inline constexpr std::string_view default_api_base = "https://api.veltohub.com";
 
@@ -23,4 +23,4 @@ ConnectionSettings connection_settings();
 // counts as not set, as an invalid Unicode value does on Windows.
 std::optional<std::string> environment_token();
 
-}  // namespace velto
+}  // namespace velto::config

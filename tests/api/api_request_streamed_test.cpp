@@ -12,7 +12,7 @@
 #include "support/raw_server.h"
 #include "support/script_server.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::RawServer;
@@ -129,4 +129,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

@@ -9,14 +9,14 @@
 #include "support/http_answers.h"
 #include "support/script_server.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::Received;
 using test::reply;
 using test::ScriptServer;
 
-ConnectionSettings settings_for(const std::string& base) { return ConnectionSettings{base, "vlt_x"}; }
+config::ConnectionSettings settings_for(const std::string& base) { return config::ConnectionSettings{base, "vlt_x"}; }
 
 struct JoinCase {
   std::string base_path;
@@ -129,7 +129,7 @@ TEST(ApiHeaders, BodyIsCompactWithMembersInNameOrder) {
 TEST(ApiHeaders, TokenIsSentAsItIs) {
   ScriptServer server;
   server.script("GET", "/cli/whoami", reply(200, "{}"));
-  api_request(ConnectionSettings{server.base_url(), "vlt_\xC3\xBC w"}, "GET", "/cli/whoami");
+  api_request(config::ConnectionSettings{server.base_url(), "vlt_\xC3\xBC w"}, "GET", "/cli/whoami");
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].header("Authorization"), "Bearer vlt_\xC3\xBC w");
 }
@@ -184,4 +184,4 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"", ""}));
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

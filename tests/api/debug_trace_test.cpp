@@ -7,7 +7,7 @@
 
 #include "api/debug_trace.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 struct UrlCase {
@@ -145,4 +145,4 @@ TEST(TraceOnTerminal, ShowsTheServersTextEscaped) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

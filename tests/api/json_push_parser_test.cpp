@@ -10,7 +10,7 @@
 #include "support/json_trace.h"
 #include "text/json_depth.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::read_in_pieces;
@@ -238,4 +238,4 @@ TEST(PushParserEvents, LaterPiecesAfterAFaultAreIgnored) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

@@ -7,7 +7,7 @@
 #include "api/json.h"
 #include "text/json_depth.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 // Equal values of equal kinds all the way down: 1 and 1.0 differ here.
@@ -99,4 +99,4 @@ TEST(TreeFromEvents, NestingIsLimited) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

@@ -7,7 +7,7 @@
 
 #include "support/project_reference.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::find_project;
@@ -49,4 +49,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MixedCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

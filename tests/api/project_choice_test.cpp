@@ -11,7 +11,7 @@
 #include "support/json_trace.h"
 #include "text/json_depth.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 // The position of the element `project` names when `body` arrives cut at
@@ -143,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LongListCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

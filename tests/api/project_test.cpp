@@ -6,7 +6,7 @@
 #include "api/project.h"
 #include "support/project_reference.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::find_project;
@@ -142,4 +142,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SlugCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

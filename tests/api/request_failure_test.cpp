@@ -11,7 +11,7 @@
 #include "support/raw_server.h"
 #include "support/script_server.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 using test::RawServer;
@@ -22,7 +22,7 @@ const std::string unreachable = "could not reach Veltohub. Check your internet c
 const std::string token_refused = "your token was not accepted. Run: velto login";
 
 // What the run writes when one request ends it.
-std::string request_failure(const ConnectionSettings& settings, const std::string& path = "/x") {
+std::string request_failure(const config::ConnectionSettings& settings, const std::string& path = "/x") {
   return test::failure_text([&] { api_request(settings, "GET", path); });
 }
 
@@ -164,4 +164,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApiUnsendableToken,
                                            std::string("vlt_x\x7f"), std::string("vlt_\x01x")));
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

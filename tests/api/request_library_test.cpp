@@ -8,7 +8,7 @@
 #include "api/api_request.h"
 #include "support/run_velto.h"
 
-namespace velto {
+namespace velto::api {
 namespace {
 
 // Names the folder of the broken library for the re-executed child, which
@@ -26,7 +26,7 @@ TEST(ApiLibrary, UnloadableHttpLibraryIsReportedAsSuch) {
     ::setenv(broken_folder_variable, folder->path().c_str(), 1);
     ::setenv("LD_LIBRARY_PATH", folder->path().c_str(), 1);
   }
-  ConnectionSettings settings{"http://127.0.0.1:9", "vlt_x"};
+  config::ConnectionSettings settings{"http://127.0.0.1:9", "vlt_x"};
   // Ended as main ends a run that fails.
   EXPECT_EXIT(
       {
@@ -47,4 +47,4 @@ TEST(ApiLibrary, UnloadableHttpLibraryIsReportedAsSuch) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::api

@@ -117,10 +117,10 @@ class EnvVarsBodyAsTree : public testing::TestWithParam<BodyCase> {};
 
 // The body is written as text, byte for byte what the tree of it dumps.
 TEST_P(EnvVarsBodyAsTree, IsWhatTheTreeDumps) {
-  Json list = Json::array();
+  api::Json list = api::Json::array();
   for (const EnvVar& var : GetParam().vars) list.push_back({{"value", var.value}, {"key", var.key}});
   EXPECT_EQ(env_vars_body(GetParam().vars),
-            Json({{"vars", list}}).dump(-1, ' ', false, Json::error_handler_t::replace));
+            api::Json({{"vars", list}}).dump(-1, ' ', false, api::Json::error_handler_t::replace));
 }
 
 INSTANTIATE_TEST_SUITE_P(

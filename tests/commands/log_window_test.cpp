@@ -159,7 +159,7 @@ using test::read_from_tree;
 class LogsStreamedReading : public testing::TestWithParam<const char*> {};
 
 TEST_P(LogsStreamedReading, AgreesWithTheParsedDocument) {
-  EXPECT_EQ(describe(read_log_response(GetParam())), describe(read_from_tree(parse_json_document(GetParam()))));
+  EXPECT_EQ(describe(read_log_response(GetParam())), describe(read_from_tree(api::parse_json_document(GetParam()))));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -35,7 +35,7 @@ class StreamedTable : public testing::TestWithParam<ListCase> {};
 // The table built from the arriving pieces is the one of the parsed list.
 TEST_P(StreamedTable, IsTheTableOfTheParsedList) {
   const std::string& body = GetParam().body;
-  const std::string expected = test::format_project_list(parse_json_document(body));
+  const std::string expected = test::format_project_list(api::parse_json_document(body));
   for (std::size_t piece_size : {body.size() + 1, std::size_t{1}, std::size_t{7}}) {
     EXPECT_EQ(streamed_table(body, piece_size), expected) << "pieces of " << piece_size;
   }
@@ -80,7 +80,7 @@ TEST(StreamedTable, OfALongListIsTheTableOfTheParsedList) {
     body += R"({"name":"Pr\u00fcfstand )" + n + R"(","status":"live","type":"web","slug":"load-test-)" + n + R"("})";
   }
   body += "]";
-  EXPECT_EQ(streamed_table(body, 16 * 1024), test::format_project_list(parse_json_document(body)));
+  EXPECT_EQ(streamed_table(body, 16 * 1024), test::format_project_list(api::parse_json_document(body)));
 }
 
 // Cells are counted as they are kept, and a name is kept only as far as its
@@ -100,7 +100,7 @@ class CountedCells : public testing::TestWithParam<ListCase> {};
 
 TEST_P(CountedCells, AreLaidOutAsTheWholeRecordsAre) {
   const std::string body = "[" + GetParam().body + "]";
-  const Json list = parse_json_document(body);
+  const api::Json list = api::parse_json_document(body);
   for (text::TextForm form : {text::TextForm::as_sent, text::TextForm::escaped}) {
     const std::string expected = test::format_project_list(list, form);
     for (std::size_t piece_size : {body.size() + 1, std::size_t{1}, std::size_t{5}}) {

@@ -16,7 +16,7 @@ const std::string heading = "NAME                         STATUS       TYPE     
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
 TEST(ProjectList, HeadingColumnsStartAt1_30_43_54) {
-  std::string text = format_project_list(Json::parse(R"([{"name":"a"}])"));
+  std::string text = format_project_list(api::Json::parse(R"([{"name":"a"}])"));
   ASSERT_TRUE(text.starts_with(heading));
   EXPECT_EQ(heading.find("STATUS"), 29u);
   EXPECT_EQ(heading.find("TYPE"), 42u);
@@ -34,7 +34,7 @@ void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 class ProjectRow : public testing::TestWithParam<RowCase> {};
 
 TEST_P(ProjectRow, LaysOutOneRecord) {
-  Json list = Json::array({Json::parse(GetParam().record)});
+  api::Json list = api::Json::array({api::Json::parse(GetParam().record)});
   EXPECT_EQ(format_project_list(list), heading + GetParam().row);
 }
 
@@ -96,7 +96,7 @@ class NameColumn : public testing::TestWithParam<NameCase> {};
 
 TEST_P(NameColumn, CutsAndPadsByCharacters) {
   const NameCase& c = GetParam();
-  Json list = Json::array({Json::parse(record(c.project_name))});
+  api::Json list = api::Json::array({api::Json::parse(record(c.project_name))});
   EXPECT_EQ(format_project_list(list),
             heading + c.shown + spaces(c.padding) + " " + live_web_row_end);
 }
@@ -141,7 +141,7 @@ TEST(ProjectList, EscapedCellsPushByWhatIsShown) {
 }
 
 TEST(ProjectList, RowsInServiceOrderOnlyOverflowingRowShifts) {
-  Json list = Json::parse(R"([
+  api::Json list = api::Json::parse(R"([
     {"name":"b","status":"building-images","type":"web","slug":"b"},
     {"name":"a","status":"live","type":"api","slug":"a"}])");
   EXPECT_EQ(format_project_list(list), heading + "b" + spaces(27) + " building-images web" +
@@ -152,7 +152,7 @@ TEST(ProjectList, RowsInServiceOrderOnlyOverflowingRowShifts) {
 
 TEST(ProjectList, NoProjects) {
   for (const char* body : {"[]", "null", "{}", R"({"projects":[]})", R"("text")", "3"}) {
-    EXPECT_EQ(format_project_list(Json::parse(body)), "No projects yet.\n") << body;
+    EXPECT_EQ(format_project_list(api::Json::parse(body)), "No projects yet.\n") << body;
   }
 }
 
@@ -169,7 +169,7 @@ class ProjectStatus : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(ProjectStatus, ShowsFourOrFiveLines) {
   const StatusCase& c = GetParam();
-  EXPECT_EQ(format_project_status(Json::parse(c.project), text::read_json_record<DeploymentRecord, deployment_record_members>(c.deployment)), c.text);
+  EXPECT_EQ(format_project_status(api::Json::parse(c.project), text::read_json_record<DeploymentRecord, deployment_record_members>(c.deployment)), c.text);
 }
 
 constexpr const char* shop = R"({"id":"p1","name":"My Shop","slug":"shop","status":"ignored"})";

@@ -21,7 +21,7 @@
 #include "support/scoped_environment.h"
 #include "support/run_velto.h"
 
-namespace velto {
+namespace velto::config {
 namespace {
 
 namespace fs = std::filesystem;
@@ -235,4 +235,4 @@ TEST_F(ConfigFileWithoutHome, UnknownUserReadsNothingAndSavesNowhere) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::config

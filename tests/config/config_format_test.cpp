@@ -4,7 +4,7 @@
 
 #include "config/config.h"
 
-namespace velto {
+namespace velto::config {
 namespace {
 
 using namespace std::string_literals;
@@ -63,4 +63,4 @@ TEST(FormatConfig, EscapesExactly) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::config

@@ -8,7 +8,7 @@
 #include "config/config_test_printing.h"
 #include "text/json_depth.h"
 
-namespace velto {
+namespace velto::config {
 namespace {
 
 using namespace std::string_literals;
@@ -177,9 +177,9 @@ TEST(ParseConfig, ReadsWhatFormatWrites) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::config
 
-namespace velto {
+namespace velto::config {
 namespace {
 
 // Why a content was not used, for the trace: where the JSON reader stopped,
@@ -216,4 +216,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::config

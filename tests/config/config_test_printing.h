@@ -5,7 +5,7 @@
 
 #include "config/config.h"
 
-namespace velto {
+namespace velto::config {
 
 // Readable failures: {"api":…,"token":…} with texts escaped.
 inline void PrintTo(const Config& config, std::ostream* out) {
@@ -16,4 +16,4 @@ inline void PrintTo(const Config& config, std::ostream* out) {
   *out << "{api: " << field(config.api) << ", token: " << field(config.token) << "}";
 }
 
-}  // namespace velto
+}  // namespace velto::config

@@ -10,7 +10,7 @@
 #include "support/scoped_environment.h"
 #include "support/run_velto.h"
 
-namespace velto {
+namespace velto::config {
 
 void PrintTo(const ConnectionSettings& settings, std::ostream* out) {
   *out << "{api_base: '" << settings.api_base << "', token: '" << settings.token << "'}";
@@ -133,4 +133,4 @@ TEST_F(ConnectionSettingsFile, VariableNamesAreCaseSensitive) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::config

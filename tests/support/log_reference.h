@@ -15,16 +15,17 @@ using commands::LogLine;
 using commands::LogResponse;
 
 // Of the lines, the last `window`, as many as a window of that size shows.
-inline LogResponse read_from_tree(const Json& response, std::size_t window = commands::most_log_lines) {
+inline LogResponse read_from_tree(const api::Json& response, std::size_t window = commands::most_log_lines) {
   LogResponse read;
-  const Json* available = find_member(response, "available");
+  const api::Json* available = api::find_member(response, "available");
   read.unavailable = available != nullptr && available->is_boolean() && !available->get<bool>();
-  const Json* message = find_member(response, "message");
+  const api::Json* message = api::find_member(response, "message");
   if (message != nullptr && message->is_string()) read.message = message->get<std::string>();
-  const Json* list = find_member(response, "lines");
+  const api::Json* list = api::find_member(response, "lines");
   if (list != nullptr && list->is_array()) {
-    for (const Json& line : *list) {
-      read.lines.push_back({text_or_dash(line, "ts"), text_or_dash(line, "local"), text_or_dash(line, "text")});
+    for (const api::Json& line : *list) {
+      read.lines.push_back(
+          {api::text_or_dash(line, "ts"), api::text_or_dash(line, "local"), api::text_or_dash(line, "text")});
     }
     if (read.lines.size() > window) {
       read.lines.erase(read.lines.begin(), read.lines.end() - static_cast<std::ptrdiff_t>(window));

@@ -16,26 +16,26 @@ namespace velto::test {
 
 // The element of a parsed project list that `project` names, chosen as
 // resolve_project chooses it, or nullptr.
-inline const Json* find_project(const Json& list, std::string_view project) {
+inline const api::Json* find_project(const api::Json& list, std::string_view project) {
   if (!list.is_array()) return nullptr;
-  ProjectChoice choice{std::string(project)};
+  api::ProjectChoice choice{std::string(project)};
   text::JsonPushParser parser(choice);
   parser.feed(list.dump());
   if (!parser.finish()) return nullptr;
-  std::optional<ProjectCandidate> found = choice.take();
+  std::optional<api::ProjectCandidate> found = choice.take();
   return found ? &list[found->index] : nullptr;
 }
 
 // What `projects` prints for the service's project list: a heading and one
 // row per project, or "No projects yet." when the list is no array or empty.
-inline std::string format_project_list(const Json& list,
+inline std::string format_project_list(const api::Json& list,
                                        commands::TextForm form = commands::TextForm::as_sent) {
   if (!list.is_array() || list.empty()) return std::string(commands::no_projects_text);
   std::string text;
   commands::append_project_table_heading(text);
-  for (const Json& record : list) {
-    const std::string name = text_or_dash(record, "name"), status = text_or_dash(record, "status"),
-                      type = text_or_dash(record, "type"), slug = text_or_dash(record, "slug");
+  for (const api::Json& record : list) {
+    const std::string name = api::text_or_dash(record, "name"), status = api::text_or_dash(record, "status"),
+                      type = api::text_or_dash(record, "type"), slug = api::text_or_dash(record, "slug");
     commands::append_project_row(text, {name, status, type, slug}, form);
   }
   return text;

@@ -24,7 +24,7 @@ TEST_P(JsonString, EscapesWhatJsonRequiresAndNothingElse) {
   std::string out = "x";
   append_json_string(out, GetParam().text);
   EXPECT_EQ(out, "x" + GetParam().literal);
-  EXPECT_EQ(Json::parse(GetParam().literal).get<std::string>(), GetParam().text);
+  EXPECT_EQ(api::Json::parse(GetParam().literal).get<std::string>(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -115,7 +115,7 @@ std::string files_section() {
 std::string environment_section() {
   return ".SH ENVIRONMENT\n" +
          roff_entry(roff_bold("VELTO_API"), "The API base URL, instead of the one in the file and the default " +
-                                                roff_text(default_api_base) + ".") +
+                                                roff_text(config::default_api_base) + ".") +
          roff_entry(roff_bold("VELTO_TOKEN"), "The access token, instead of the one in the file.") +
          roff_entry(roff_bold("VELTO_DEBUG"),
                     "Set to anything but empty, 0, false, no or off (in any case): one line per request on "
