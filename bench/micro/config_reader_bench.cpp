@@ -7,12 +7,12 @@
 namespace {
 
 // A file as login writes it, with an API override.
-const std::string saved_file = velto::format_config(
-    velto::Config{"https://api.example.test", "vlt_0123456789abcdef0123456789abcdef"});
+const std::string saved_file = velto::config::format_config(
+    velto::config::Config{"https://api.example.test", "vlt_0123456789abcdef0123456789abcdef"});
 
 void config_reader(benchmark::State& state) {
   for (auto _ : state) {
-    velto::Config config = velto::parse_config(saved_file);
+    velto::config::Config config = velto::config::parse_config(saved_file);
     benchmark::DoNotOptimize(config);
   }
 }
