@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // size the standard allocators refuse by their own check. Every other
   // exception stays uncaught.
   try {
-    const velto::cli::ParsedCommand command = velto::parse_command_line(
+    const velto::cli::ParsedCommand command = velto::cli::parse_command_line(
         velto::commands::command_tree(), velto::platform::process_arguments(argc, argv));
     command.command->run(command);
   } catch (const velto::platform::Failure& failure) {

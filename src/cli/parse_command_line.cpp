@@ -6,16 +6,16 @@
 #include "platform/process.h"
 #include "platform/text_form.h"
 
-namespace velto {
+namespace velto::cli {
 
-cli::ParsedCommand parse_command_line(const cli::CommandSpec& tree,
-                                      const std::vector<std::string>& arguments) {
+ParsedCommand parse_command_line(const CommandSpec& tree,
+                                  const std::vector<std::string>& arguments) {
   using platform::Stream;
-  const cli::ColourChoice colours{cli::colour_for(Stream::standard_output),
-                                  cli::colour_for(Stream::standard_error)};
-  cli::ParseOutcome outcome = cli::parse_arguments(tree, arguments, colours, platform::stream_forms());
-  if (auto* parsed = std::get_if<cli::ParsedCommand>(&outcome)) return std::move(*parsed);
-  const cli::Ending& ending = std::get<cli::Ending>(outcome);
+  const ColourChoice colours{colour_for(Stream::standard_output),
+                            colour_for(Stream::standard_error)};
+  ParseOutcome outcome = parse_arguments(tree, arguments, colours, platform::stream_forms());
+  if (auto* parsed = std::get_if<ParsedCommand>(&outcome)) return std::move(*parsed);
+  const Ending& ending = std::get<Ending>(outcome);
   if (ending.stream == Stream::standard_output) {
     platform::write_stdout(ending.text);
   } else {
@@ -24,4 +24,4 @@ cli::ParsedCommand parse_command_line(const cli::CommandSpec& tree,
   platform::exit_process(ending.status);
 }
 
-}  // namespace velto
+}  // namespace velto::cli
