@@ -42,11 +42,22 @@ foreach(entry IN LISTS velto_docs)
     VERBATIM)
   list(APPEND velto_docs_outputs ${VELTO_DOCS_DIR}/${file})
 endforeach()
+# The pages are installed compressed, as man reads them and Debian wants
+# them: without a name or time, so that they are the same bytes in every build.
+foreach(page IN ITEMS velto.1 velto-sim.1)
+  if(${VELTO_DOCS_DIR}/${page} IN_LIST velto_docs_outputs)
+    add_custom_command(OUTPUT ${VELTO_DOCS_DIR}/${page}.gz
+      COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${VELTO_DOCS_DIR}/${page} ${VELTO_DOCS_DIR}/${page}.gz
+      DEPENDS ${VELTO_DOCS_DIR}/${page}
+      VERBATIM)
+    list(APPEND velto_docs_outputs ${VELTO_DOCS_DIR}/${page}.gz)
+  endif()
+endforeach()
 add_custom_target(velto_docs ALL DEPENDS ${velto_docs_outputs})
 
-install(FILES ${VELTO_DOCS_DIR}/velto.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${VELTO_DOCS_DIR}/velto.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET velto_sim_options)
-  install(FILES ${VELTO_DOCS_DIR}/velto-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT sim)
+  install(FILES ${VELTO_DOCS_DIR}/velto-sim.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT sim)
 endif()
 install(FILES ${VELTO_DOCS_DIR}/velto.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME velto)

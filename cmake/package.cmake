@@ -61,16 +61,58 @@ if(VELTO_SYSROOT)
   set(velto_libc_floor ${CMAKE_MATCH_1})
 endif()
 
+# Who answers for the packages and who holds the copyright: each one setting.
+# The publisher has chosen no licence yet, so the packages grant none.
+set(VELTO_MAINTAINER "velto maintainers <maintainers@veltohub.com>" CACHE STRING
+    "The packages' maintainer, as \"name <address>\"")
+set(VELTO_COPYRIGHT_HOLDER "velto maintainers" CACHE STRING "Who holds the copyright of velto")
+
 set(CPACK_PACKAGE_VENDOR "velto")
-set(CPACK_PACKAGE_CONTACT "velto developers <velto@localhost>")
+set(CPACK_PACKAGE_CONTACT "${VELTO_MAINTAINER}")
 set(CPACK_COMPONENTS_ALL velto)
 if(TARGET velto-sim)
   list(APPEND CPACK_COMPONENTS_ALL sim)
 endif()
 set(CPACK_STRIP_FILES ON)
 
-# Debian: each package's dependencies are what dpkg-shlibdeps finds, and
-# velto's also the C library and libcurl at the floor.
+# Each package's copyright and changelog, where Debian looks for them; the
+# changelog compressed without a name or time, so that it is the same bytes
+# in every build.
+set(velto_package_dir ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright.in ${velto_package_dir}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog.in ${velto_package_dir}/changelog @ONLY)
+add_custom_command(OUTPUT ${velto_package_dir}/changelog.gz
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${velto_package_dir}/changelog ${velto_package_dir}/changelog.gz
+  DEPENDS ${velto_package_dir}/changelog
+  VERBATIM)
+add_custom_target(velto_package_files ALL DEPENDS ${velto_package_dir}/changelog.gz)
+install(FILES ${velto_package_dir}/copyright ${velto_package_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARGET velto-sim)
+  install(FILES ${velto_package_dir}/copyright ${velto_package_dir}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velto-sim COMPONENT sim)
+endif()
+
+# The compiler's names in .comment are no use to anyone who installs the
+# packages: dropped from each installed program when cpack strips it.
+foreach(program IN ITEMS velto velto-sim)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  set(component velto)
+  if(program STREQUAL "velto-sim")
+    set(component sim)
+  endif()
+  install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${component})
+endforeach()
+
+# Debian: each package's dependencies are what its program links, and
+# velto's also the C library and libcurl at the floor, each package named
+# once at the higher version.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${velto_deb_architecture})
@@ -93,45 +135,51 @@ set(velto_deb_depends "libcurl4 (>= ${velto_curl_floor})")
 if(velto_libc_floor)
   string(PREPEND velto_deb_depends "libc6 (>= ${velto_libc_floor}), ")
 endif()
-set(CPACK_DEBIAN_VELTO_PACKAGE_DEPENDS "${velto_deb_depends}")
-# dpkg-shlibdeps reads only programs of the build machine's processor: a
-# cross build's are read with the cross tools against the root each was
-# built with (scripts/deb-depends), when cpack runs: velto's the Debian 11
-# root (VELTO_SYSROOT), or else, as the simulator's, the cross build's own
-# (VELTO_TARGET_ROOT, cmake/linux-arm64.toolchain.cmake).
+# dpkg-shlibdeps's list would stand beside the floors, naming the C library
+# twice, and it reads only programs of the build machine's processor: each
+# program's list is read by scripts/deb-depends, with the floors merged in,
+# against the root it was built with, when cpack runs: velto's the Debian 11
+# root (VELTO_SYSROOT), or else the cross build's own (VELTO_TARGET_ROOT,
+# cmake/linux-arm64.toolchain.cmake) or this machine; the simulator's in a
+# cross build the cross build's own, in a native one what dpkg-shlibdeps
+# finds.
+set(CPACK_DEBIAN_VELTO_PACKAGE_SHLIBDEPS OFF)
 if(CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(velto_depends_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb-depends)
-  set(velto_depends_config "")
-  foreach(component IN ITEMS velto sim)
-    set(program velto)
-    set(root ${VELTO_SYSROOT})
-    if(NOT root)
-      set(root ${VELTO_TARGET_ROOT})
-    endif()
-    set(floor "${velto_deb_depends}, ")
-    if(component STREQUAL "sim")
-      if(NOT TARGET velto-sim)
-        continue()
-      endif()
-      set(program velto-sim)
-      set(root ${VELTO_TARGET_ROOT})
-      set(floor "")
-    endif()
-    if(NOT root)
-      message(FATAL_ERROR "a cross build's packages need the root ${program} is built against")
-    endif()
-    string(TOUPPER ${component} upper)
-    string(APPEND velto_depends_config "
-execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} $<TARGET_FILE:${program}>
-                OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"${floor}\${depends}\")
-")
-  endforeach()
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
-       CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()\n")
-  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
 endif()
+set(velto_depends_script ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deb-depends)
+set(velto_depends_config "")
+foreach(component IN ITEMS velto sim)
+  set(program velto)
+  set(root ${VELTO_SYSROOT})
+  if(NOT root)
+    set(root ${VELTO_TARGET_ROOT})
+  endif()
+  if(NOT root AND NOT CMAKE_CROSSCOMPILING)
+    set(root /)
+  endif()
+  set(floors "${velto_deb_depends}")
+  if(component STREQUAL "sim")
+    if(NOT TARGET velto-sim OR NOT CMAKE_CROSSCOMPILING)
+      continue()
+    endif()
+    set(program velto-sim)
+    set(root ${VELTO_TARGET_ROOT})
+    set(floors "")
+  endif()
+  if(NOT root)
+    message(FATAL_ERROR "a cross build's packages need the root ${program} is built against")
+  endif()
+  string(TOUPPER ${component} upper)
+  string(APPEND velto_depends_config "
+execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} $<TARGET_FILE:${program}> \"${floors}\"
+                OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
+")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
+     CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
 
 # RPM: rpmbuild finds the libraries each program links; velto's libcurl and
 # C library at the floor are named by their packages.

@@ -73,26 +73,27 @@ const std::string top = "velto-" + version + "-linux-" + archive_architecture + 
 
 const std::vector<PackageCase> package_cases = {
     {"deb_velto", deb_velto, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
-     {"./usr/bin/velto", "./usr/share/man/man1/velto.1", "./usr/share/bash-completion/completions/velto",
+     {"./usr/bin/velto", "./usr/share/man/man1/velto.1.gz", "./usr/share/bash-completion/completions/velto",
       "./usr/share/zsh/vendor-completions/_velto", "./usr/share/fish/vendor_completions.d/velto.fish",
-      "./usr/share/doc/velto/README.md"},
+      "./usr/share/doc/velto/README.md", "./usr/share/doc/velto/copyright", "./usr/share/doc/velto/changelog.gz"},
      {" Package: velto\n", " Version: " + version + "\n", " Architecture: " + deb_architecture + "\n",
       " Section: utils\n", " Maintainer: ",
       " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}},
     {"deb_sim", deb_sim, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
-     {"./usr/bin/velto-sim", "./usr/share/man/man1/velto-sim.1"},
+     {"./usr/bin/velto-sim", "./usr/share/man/man1/velto-sim.1.gz", "./usr/share/doc/velto-sim/copyright",
+      "./usr/share/doc/velto-sim/changelog.gz"},
      {" Package: velto-sim\n", " Version: " + version + "\n", " Description: Local stand-in for the Veltohub"}},
     {"rpm_velto", rpm_velto, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
-     {"/usr/bin/velto", "/usr/share/man/man1/velto.1", "/usr/share/bash-completion/completions/velto",
+     {"/usr/bin/velto", "/usr/share/man/man1/velto.1.gz", "/usr/share/bash-completion/completions/velto",
       "/usr/share/zsh/vendor-completions/_velto", "/usr/share/fish/vendor_completions.d/velto.fish",
       "/usr/share/doc/velto/README.md"},
      {"Name        : velto\n", "Version     : " + version + "\n", "Architecture: " + rpm_architecture + "\n",
       "Summary     : Manage your Veltohub projects from the terminal\n"}},
     {"rpm_sim", rpm_sim, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
-     {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1"},
+     {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1.gz"},
      {"Name        : velto-sim\n", "Summary     : Local stand-in for the Veltohub service\n"}},
     {"tarball", tarball, {"/usr/bin/tar", "-tzf"}, {},
-     {top + "bin/velto", top + "bin/velto-sim", top + "share/man/man1/velto.1", top + "share/man/man1/velto-sim.1",
+     {top + "bin/velto", top + "bin/velto-sim", top + "share/man/man1/velto.1.gz", top + "share/man/man1/velto-sim.1.gz",
       top + "share/bash-completion/completions/velto", top + "share/zsh/vendor-completions/_velto",
       top + "share/fish/vendor_completions.d/velto.fish", top + "share/doc/velto/README.md"},
      {}},
@@ -155,15 +156,16 @@ struct DependencyCase {
   std::string curl;
   std::regex libc;  // captures a version of the C library asked for
   std::string libc_at_floor;  // with the floor's version at its end
+  std::string named_once;  // the C library asked for by name, never twice
 };
 
 void PrintTo(const DependencyCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<DependencyCase> dependency_cases = {
     {"deb", deb_velto, {"/usr/bin/dpkg-deb", "--field"}, "libcurl4 (>= 7.74.0)",
-     std::regex(R"(libc6 \(>= ([0-9.]+)\))"), "libc6 (>= "},
+     std::regex(R"(libc6 \(>= ([0-9.]+)\))"), "libc6 (>= ", "libc6 ("},
     {"rpm", rpm_velto, {"/usr/bin/rpm", "-qp", "--requires"}, "libcurl >= 7.74.0",
-     std::regex(R"((?:glibc >= |libc\.so\.6\(GLIBC_)([0-9.]+))"), "glibc >= "},
+     std::regex(R"((?:glibc >= |libc\.so\.6\(GLIBC_)([0-9.]+))"), "glibc >= ", "glibc >= "},
 };
 
 class Dependencies : public Packages, public ::testing::WithParamInterface<DependencyCase> {};
@@ -176,6 +178,10 @@ TEST_P(Dependencies, FollowTheFloor) {
   EXPECT_NE(asked.out.find(c.curl), std::string::npos) << asked.out;
   EXPECT_EQ(asked.out.find("libicu"), std::string::npos) << asked.out;
   EXPECT_NE(highest_asked(asked.out, c.libc), "") << asked.out;
+  std::size_t first = asked.out.find(c.named_once);
+  if (first != std::string::npos) {
+    EXPECT_EQ(asked.out.find(c.named_once, first + 1), std::string::npos) << asked.out;
+  }
   if (libc_floor.empty()) return;
   EXPECT_NE(asked.out.find(c.libc_at_floor + libc_floor), std::string::npos) << asked.out;
   EXPECT_FALSE(version_above(highest_asked(asked.out, c.libc), libc_floor)) << asked.out;
