@@ -66,6 +66,9 @@ endif()
 set(VELTO_MAINTAINER "velto maintainers <maintainers@veltohub.com>" CACHE STRING
     "The packages' maintainer, as \"name <address>\"")
 set(VELTO_COPYRIGHT_HOLDER "velto maintainers" CACHE STRING "Who holds the copyright of velto")
+set(VELTO_RPM_LICENSE "LicenseRef-AllRightsReserved" CACHE STRING
+    "The RPM packages' License field: the licence's SPDX name once one is chosen")
+set(VELTO_URL "https://veltohub.com" CACHE STRING "The project's home page, named by the packages")
 
 set(CPACK_PACKAGE_VENDOR "velto")
 set(CPACK_PACKAGE_CONTACT "${VELTO_MAINTAINER}")
@@ -124,13 +127,15 @@ set(CPACK_DEBIAN_VELTO_PACKAGE_NAME velto)
 set(CPACK_DEBIAN_SIM_PACKAGE_NAME velto-sim)
 # Each description's first line is its package's summary: no summary is set
 # for the whole project, which CPack would put above both.
-set(CPACK_DEBIAN_VELTO_DESCRIPTION "Manage your Veltohub projects from the terminal
-velto signs in with a personal access token, lists your projects, shows a
+set(velto_summary "Manage your Veltohub projects from the terminal")
+set(velto_description "velto signs in with a personal access token, lists your projects, shows a
 project's deployment state, deploys and follows the deployment, reads or
 follows logs, and edits environment variables.")
-set(CPACK_DEBIAN_SIM_DESCRIPTION "Local stand-in for the Veltohub service
-velto-sim serves the Veltohub API on the loopback, with demo projects, for
+set(velto_sim_summary "Local stand-in for the Veltohub service")
+set(velto_sim_description "velto-sim serves the Veltohub API on the loopback, with demo projects, for
 trying velto and testing scripts without an account.")
+set(CPACK_DEBIAN_VELTO_DESCRIPTION "${velto_summary}\n${velto_description}")
+set(CPACK_DEBIAN_SIM_DESCRIPTION "${velto_sim_summary}\n${velto_sim_description}")
 set(velto_deb_depends "libcurl4 (>= ${velto_curl_floor})")
 if(velto_libc_floor)
   string(PREPEND velto_deb_depends "libc6 (>= ${velto_libc_floor}), ")
@@ -178,7 +183,10 @@ set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
 ")
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
-     CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()\n")
+     CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()
+if(CPACK_GENERATOR STREQUAL \"RPM\")
+  set(CPACK_PACKAGE_RELOCATABLE OFF)
+endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
 
 # RPM: rpmbuild finds the libraries each program links; velto's libcurl and
@@ -188,8 +196,25 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${velto_rpm_architecture})
 set(CPACK_RPM_VELTO_PACKAGE_NAME velto)
 set(CPACK_RPM_SIM_PACKAGE_NAME velto-sim)
-set(CPACK_RPM_VELTO_PACKAGE_SUMMARY "Manage your Veltohub projects from the terminal")
-set(CPACK_RPM_SIM_PACKAGE_SUMMARY "Local stand-in for the Veltohub service")
+set(CPACK_RPM_VELTO_PACKAGE_SUMMARY "${velto_summary}")
+set(CPACK_RPM_SIM_PACKAGE_SUMMARY "${velto_sim_summary}")
+set(CPACK_RPM_VELTO_PACKAGE_DESCRIPTION "${velto_description}")
+set(CPACK_RPM_SIM_PACKAGE_DESCRIPTION "${velto_sim_description}")
+set(CPACK_RPM_PACKAGE_LICENSE "${VELTO_RPM_LICENSE}")
+set(CPACK_RPM_PACKAGE_URL "${VELTO_URL}")
+# rpmbuild names the packager from its macro; CPack has no field for it.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${VELTO_MAINTAINER}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/rpm_completions.cmake)
+# Installed where the system puts programs, never elsewhere: CPack makes an
+# RPM relocatable unless the project says otherwise, as it does below for
+# RPM alone (package_depends.cmake).
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# The folders the system's own packages own: each package owns only the
+# files it puts in them, and the folders named for it.
+list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+     /usr/share/man /usr/share/man/man1 /usr/share/bash-completion /usr/share/bash-completion/completions
+     /usr/share/zsh /usr/share/zsh/vendor-completions /usr/share/zsh/site-functions /usr/share/fish
+     /usr/share/fish/vendor_completions.d)
 set(velto_rpm_requires "libcurl >= ${velto_curl_floor}")
 if(velto_libc_floor)
   string(PREPEND velto_rpm_requires "glibc >= ${velto_libc_floor}, ")

@@ -50,6 +50,7 @@ struct PackageCase {
   std::vector<std::string> info;
   std::vector<std::string> holds;  // lines of the listing
   std::vector<std::string> fields;  // parts of the fields' text
+  std::vector<std::string> lacks;  // lines never in the listing: the system's folders
 };
 
 void PrintTo(const PackageCase& c, std::ostream* os) { *os << c.name; }
@@ -78,25 +79,29 @@ const std::vector<PackageCase> package_cases = {
       "./usr/share/doc/velto/README.md", "./usr/share/doc/velto/copyright", "./usr/share/doc/velto/changelog.gz"},
      {" Package: velto\n", " Version: " + version + "\n", " Architecture: " + deb_architecture + "\n",
       " Section: utils\n", " Maintainer: ",
-      " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}},
+      " Description: Manage your Veltohub projects from the terminal\n  velto signs in"}, {}},
     {"deb_sim", deb_sim, {"/usr/bin/dpkg-deb", "--contents"}, {"/usr/bin/dpkg-deb", "--info"},
      {"./usr/bin/velto-sim", "./usr/share/man/man1/velto-sim.1.gz", "./usr/share/doc/velto-sim/copyright",
       "./usr/share/doc/velto-sim/changelog.gz"},
-     {" Package: velto-sim\n", " Version: " + version + "\n", " Description: Local stand-in for the Veltohub"}},
+     {" Package: velto-sim\n", " Version: " + version + "\n", " Description: Local stand-in for the Veltohub"}, {}},
     {"rpm_velto", rpm_velto, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
      {"/usr/bin/velto", "/usr/share/man/man1/velto.1.gz", "/usr/share/bash-completion/completions/velto",
-      "/usr/share/zsh/vendor-completions/_velto", "/usr/share/fish/vendor_completions.d/velto.fish",
-      "/usr/share/doc/velto/README.md"},
+      "/usr/share/zsh/site-functions/_velto", "/usr/share/fish/vendor_completions.d/velto.fish",
+      "/usr/share/doc/velto/README.md", "/usr/share/doc/velto/copyright"},
      {"Name        : velto\n", "Version     : " + version + "\n", "Architecture: " + rpm_architecture + "\n",
-      "Summary     : Manage your Veltohub projects from the terminal\n"}},
+      "Summary     : Manage your Veltohub projects from the terminal\n", "License     : ", "URL         : ",
+      "Packager    : ", "Description :\nvelto signs in"},
+     {"/usr/share/man", "/usr/share/man/man1", "/usr/share/zsh", "/usr/share/zsh/vendor-completions/_velto",
+      "/usr/share/zsh/site-functions", "/usr/share/bash-completion/completions", "/usr/share/fish"}},
     {"rpm_sim", rpm_sim, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
      {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1.gz"},
-     {"Name        : velto-sim\n", "Summary     : Local stand-in for the Veltohub service\n"}},
+     {"Name        : velto-sim\n", "Summary     : Local stand-in for the Veltohub service\n"},
+     {"/usr/share/man", "/usr/share/man/man1"}},
     {"tarball", tarball, {"/usr/bin/tar", "-tzf"}, {},
      {top + "bin/velto", top + "bin/velto-sim", top + "share/man/man1/velto.1.gz", top + "share/man/man1/velto-sim.1.gz",
       top + "share/bash-completion/completions/velto", top + "share/zsh/vendor-completions/_velto",
       top + "share/fish/vendor_completions.d/velto.fish", top + "share/doc/velto/README.md"},
-     {}},
+     {}, {}},
 };
 
 class Package : public Packages, public ::testing::WithParamInterface<PackageCase> {};
@@ -121,6 +126,16 @@ TEST_P(Package, HoldsItsFilesAndNothingOfTheTests) {
     EXPECT_NE(std::find(names.begin(), names.end(), held), names.end()) << held << "\n" << listing.out;
   }
   EXPECT_EQ(listing.out.find("_tests"), std::string::npos) << listing.out;
+  for (const std::string& lacked : c.lacks) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), lacked), names.end()) << lacked << "\n" << listing.out;
+  }
+}
+
+// An RPM is installed where the system puts programs, never elsewhere.
+TEST_F(Packages, RpmIsNotRelocatable) {
+  RunResult prefixes = run_tool("/usr/bin/rpm", {"-qp", "--queryformat", "[%{PREFIXES}\n]", file(rpm_velto).string()});
+  ASSERT_EQ(prefixes.status, 0) << prefixes.err;
+  EXPECT_EQ(prefixes.out, "");
 }
 
 TEST_P(Package, NamesItself) {
