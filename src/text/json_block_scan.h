@@ -12,6 +12,8 @@
 
 #if defined(__SSE2__)
 #include "text/json_block_scan_sse2.h"
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include "text/json_block_scan_neon.h"
 #endif
 
 namespace velto::text::json_scan {
@@ -34,6 +36,8 @@ inline std::uint64_t stop_bytes_portable(const char* p) {
 inline std::uint64_t stop_bytes(const char* p) {
 #if defined(__SSE2__)
   return stop_bytes_sse2(p);
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+  return stop_bytes_neon(p);
 #else
   return stop_bytes_portable(p);
 #endif
