@@ -411,7 +411,9 @@ TEST_P(PlaceWay, JudgesEveryFolderAsOpened) {
       EXPECT_EQ(untrusted->kind, UntrustedPath::Kind::folder);
       EXPECT_EQ(untrusted->path, root / c.at);
       EXPECT_EQ(untrusted->trust, Trust::writable_by_others);
-      if (c.missing == MissingFolders::are_created) EXPECT_FALSE(fs::exists(root / "a" / "velto"));
+      if (c.missing == MissingFolders::are_created) {
+        EXPECT_FALSE(fs::exists(root / "a" / "velto"));
+      }
       break;
     }
     case Reached::error:
