@@ -69,6 +69,23 @@ void append_lower(std::string& out, char32_t c) {
   append_utf8(out, entry != simple.end() && entry->code == c ? entry->lower : c);
 }
 
+// Appends the lower case of the character beyond ASCII at `at` (a byte that
+// begins no character, as it is) and moves `at` past it.
+void append_lower_at(std::string& out, std::string_view utf8, std::size_t& at) {
+  std::optional<DecodedCharacter> c = decode_at(utf8, at);
+  if (!c) {
+    out += utf8[at++];
+    return;
+  }
+  if (c->value == capital_sigma) {
+    bool is_final = cased_before(utf8, at) && !cased_after(utf8, at + c->length);
+    append_utf8(out, is_final ? final_sigma : small_sigma);
+  } else {
+    append_lower(out, c->value);
+  }
+  at += c->length;
+}
+
 }  // namespace
 
 bool lower_case_equals(std::string_view utf8, std::string_view lowered) {
@@ -82,19 +99,8 @@ bool lower_case_equals(std::string_view utf8, std::string_view lowered) {
       ++at;
       continue;
     }
-    std::optional<DecodedCharacter> c = decode_at(utf8, at);
     character.clear();
-    if (!c) {
-      character += utf8[at++];
-    } else {
-      if (c->value == capital_sigma) {
-        bool is_final = cased_before(utf8, at) && !cased_after(utf8, at + c->length);
-        append_utf8(character, is_final ? final_sigma : small_sigma);
-      } else {
-        append_lower(character, c->value);
-      }
-      at += c->length;
-    }
+    append_lower_at(character, utf8, at);
     if (lowered.substr(done, character.size()) != character) return false;
     done += character.size();
   }
@@ -110,18 +116,7 @@ std::string to_lower(std::string_view utf8) {
       out += ascii_lower(utf8[at++]);
       continue;
     }
-    std::optional<DecodedCharacter> c = decode_at(utf8, at);
-    if (!c) {
-      out += utf8[at++];
-      continue;
-    }
-    if (c->value == capital_sigma) {
-      bool is_final = cased_before(utf8, at) && !cased_after(utf8, at + c->length);
-      append_utf8(out, is_final ? final_sigma : small_sigma);
-    } else {
-      append_lower(out, c->value);
-    }
-    at += c->length;
+    append_lower_at(out, utf8, at);
   }
   return out;
 }
