@@ -198,7 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A project list that never ends: `projects` holds its rows, so it stops
 // at the cap on a held answer with its message, its memory bounded by it.
 TEST(EndlessProjectList, EndsNamingTheLimitWithBoundedMemory) {
-  std::string rows = repeated_list("[", R"({"name":"n","status":"s","type":"t","slug":"x"})", "").text();
+  // 63 MiB of rows and 2 of spaces: past the cap whatever the answers'
+  // size above. A sanitized velto gets rows of long names, which cost it
+  // far less per byte than tiny rows (a name is kept to its shown width
+  // either way), so that it reaches the cap well inside the request's
+  // time limit on a busy machine.
+  const std::string name = sanitized ? std::string(4000, 'n') : "n";
+  const std::string row = R"({"name":")" + name + R"(","status":"s","type":"t","slug":"x"})";
+  constexpr std::size_t rows_bytes = std::size_t{63} << 20;
+  std::string rows = "[" + row + repeated("," + row, rows_bytes / (row.size() + 1));
   rows += std::string(std::size_t{2} << 20, ' ');
   RawServer server(RawServer::Behaviour::answer_and_hold, ok_answer(std::size_t{1} << 40, rows));
   RunOptions options;
