@@ -177,7 +177,7 @@ foreach(component IN ITEMS velto sim)
   endif()
   string(TOUPPER ${component} upper)
   string(APPEND velto_depends_config "
-execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} $<TARGET_FILE:${program}> \"${floors}\"
+execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} ${CMAKE_LIBRARY_ARCHITECTURE} $<TARGET_FILE:${program}> \"${floors}\"
                 OUTPUT_VARIABLE depends OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
 ")
