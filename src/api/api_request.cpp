@@ -112,7 +112,6 @@ bool api_exchange(const config::ConnectionSettings& settings, std::string_view m
   request.body_limit = limit;
 
   ErrorBodyReader error_body;
-  std::function<void(std::string_view)> error_sink = [&error_body](std::string_view piece) { error_body.feed(piece); };
 
   const bool tracing = platform::debug_requested();
   if (tracing) trace_proxy_variables();
@@ -122,13 +121,13 @@ bool api_exchange(const config::ConnectionSettings& settings, std::string_view m
       record.streamed_bytes += piece.size();
       answer.feed(piece);
     };
-    request.error_body_sink = [&record, &error_sink](std::string_view piece) {
+    request.error_body_sink = [&record, &error_body](std::string_view piece) {
       record.streamed_bytes += piece.size();
-      error_sink(piece);
+      error_body.feed(piece);
     };
   } else {
     request.body_sink = [&answer](std::string_view piece) { answer.feed(piece); };
-    request.error_body_sink = std::move(error_sink);
+    request.error_body_sink = [&error_body](std::string_view piece) { error_body.feed(piece); };
   }
   // An answer may take up to the time limit to come: what was already
   // written goes to its reader before the program waits for it.
