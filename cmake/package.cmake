@@ -22,7 +22,7 @@ endif()
 # named for the processor it is built for (<deb>, <rpm>, <archive>: amd64,
 # x86_64, x86_64 or arm64, aarch64, arm64):
 #   cpack -G DEB   velto_<version>_<deb>.deb and velto-sim_<version>_<deb>.deb
-#   cpack -G RPM   velto-<version>-1.<rpm>.rpm and velto-sim-<version>-1.<rpm>.rpm
+#   cpack -G RPM   velto-<version>-1.<rpm>.rpm (velto alone, below)
 #   cpack -G TGZ   velto-<version>-linux-<archive>.tar.gz, the programs with
 #                  their pages, completions and README, for other systems
 # velto goes in a package of its own: built against the Debian 11 root
@@ -182,10 +182,13 @@ execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} ${CMAKE
 set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
 ")
 endforeach()
+# No RPM distribution has cpp-httplib's library, so the simulator is
+# packaged for Debian alone: the RPM is velto's.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
      CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()
 if(CPACK_GENERATOR STREQUAL \"RPM\")
   set(CPACK_PACKAGE_RELOCATABLE OFF)
+  set(CPACK_COMPONENTS_ALL velto)
 endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_depends.cmake)
 

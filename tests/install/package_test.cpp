@@ -93,10 +93,6 @@ const std::vector<PackageCase> package_cases = {
       "Packager    : ", "Description :\nvelto signs in"},
      {"/usr/share/man", "/usr/share/man/man1", "/usr/share/zsh", "/usr/share/zsh/vendor-completions/_velto",
       "/usr/share/zsh/site-functions", "/usr/share/bash-completion/completions", "/usr/share/fish"}},
-    {"rpm_sim", rpm_sim, {"/usr/bin/rpm", "-qpl"}, {"/usr/bin/rpm", "-qpi"},
-     {"/usr/bin/velto-sim", "/usr/share/man/man1/velto-sim.1.gz"},
-     {"Name        : velto-sim\n", "Summary     : Local stand-in for the Veltohub service\n"},
-     {"/usr/share/man", "/usr/share/man/man1"}},
     {"tarball", tarball, {"/usr/bin/tar", "-tzf"}, {},
      {top + "bin/velto", top + "bin/velto-sim", top + "share/man/man1/velto.1.gz", top + "share/man/man1/velto-sim.1.gz",
       top + "share/bash-completion/completions/velto", top + "share/zsh/vendor-completions/_velto",
@@ -130,6 +126,10 @@ TEST_P(Package, HoldsItsFilesAndNothingOfTheTests) {
     EXPECT_EQ(std::find(names.begin(), names.end(), lacked), names.end()) << lacked << "\n" << listing.out;
   }
 }
+
+// The simulator needs cpp-httplib's library, which no RPM distribution
+// has: it is packaged for Debian alone.
+TEST_F(Packages, SimulatorHasNoRpm) { EXPECT_FALSE(std::filesystem::exists(file(rpm_sim))); }
 
 // An RPM is installed where the system puts programs, never elsewhere.
 TEST_F(Packages, RpmIsNotRelocatable) {
