@@ -182,8 +182,8 @@ execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} ${CMAKE
 set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
 ")
 endforeach()
-# No RPM distribution has cpp-httplib's library, so the simulator is
-# packaged for Debian alone: the RPM is velto's.
+# The RPM systems velto supports lack cpp-httplib's library, which Debian
+# has only as a shared one: the simulator is packaged for Debian alone.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
      CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()
 if(CPACK_GENERATOR STREQUAL \"RPM\")

@@ -127,8 +127,8 @@ TEST_P(Package, HoldsItsFilesAndNothingOfTheTests) {
   }
 }
 
-// The simulator needs cpp-httplib's library, which no RPM distribution
-// has: it is packaged for Debian alone.
+// The simulator needs cpp-httplib's library, which the RPM systems velto
+// supports lack: it is packaged for Debian alone.
 TEST_F(Packages, SimulatorHasNoRpm) { EXPECT_FALSE(std::filesystem::exists(file(rpm_sim))); }
 
 // An RPM is installed where the system puts programs, never elsewhere.
