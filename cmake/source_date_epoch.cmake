@@ -1,0 +1,33 @@
+# Sets SOURCE_DATE_EPOCH, the one time (seconds since 1970, UTC) that the
+# release artefacts record for themselves and their files, so that two
+# builds of one commit give the same bytes: the environment's when it is set
+# (a release process may fix it), else the commit time of the source tree,
+# else 315532800 (1980-01-01 00:00 UTC, the earliest time a zip can hold),
+# for a tree without its git history.
+include_guard(GLOBAL)
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+  set(velto_epoch_origin "the environment")
+else()
+  set(SOURCE_DATE_EPOCH "")
+  find_program(VELTO_GIT git)
+  if(VELTO_GIT)
+    execute_process(COMMAND ${VELTO_GIT} log -1 --format=%ct
+                    WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/..
+                    OUTPUT_VARIABLE SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE velto_git_failed ERROR_QUIET)
+    if(velto_git_failed)
+      set(SOURCE_DATE_EPOCH "")
+    endif()
+  endif()
+  set(velto_epoch_origin "the last commit")
+  if(SOURCE_DATE_EPOCH STREQUAL "")
+    set(SOURCE_DATE_EPOCH 315532800)
+    set(velto_epoch_origin "no commit found")
+  endif()
+endif()
+if(NOT SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH '${SOURCE_DATE_EPOCH}' is not a whole number of seconds")
+endif()
+message(STATUS "SOURCE_DATE_EPOCH ${SOURCE_DATE_EPOCH} (${velto_epoch_origin})")
