@@ -1,7 +1,18 @@
-# The Windows release beyond the zip: the installer, which cpack writes with
+# The Windows release: the zip, written anew after cpack makes it so that
+# it holds no builder's times or ids; the installer, which cpack writes with
 # its External generator when wixl and msibuild are at hand (Debian's wixl
-# and msitools), and the target release_manifests, which writes the winget
+# and msitools); and the target release_manifests, which writes the winget
 # and scoop manifests from the two artefacts once cpack has made them.
+
+# Two builds of one commit give the same artefacts: every time they record
+# is the release's one (cmake/source_date_epoch.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+set(CPACK_VELTO_SOURCE_DATE_EPOCH ${SOURCE_DATE_EPOCH})
+find_program(VELTO_PYTHON python3 REQUIRED)
+set(CPACK_VELTO_PYTHON ${VELTO_PYTHON})
+set(CPACK_VELTO_ZIP_WRITER ${CMAKE_CURRENT_LIST_DIR}/windows_zip.py)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/windows_package_time.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
 
 find_program(VELTO_WIXL wixl)
 find_program(VELTO_MSIBUILD msibuild)
