@@ -4,10 +4,38 @@
 # cannot express is added to the database afterwards with msibuild.
 
 set(msi ${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
+set(epoch ${CPACK_VELTO_SOURCE_DATE_EPOCH})
+
+# The cabinet records each file's modification time, in local time: every
+# staged file gets the release's time, and wixl runs in UTC.
+set(staging ${CPACK_TEMPORARY_DIRECTORY})
+file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE ${staging} ${staging}/*)
+execute_process(COMMAND touch -d @${epoch} ${staged} WORKING_DIRECTORY ${staging} COMMAND_ERROR_IS_FATAL ANY)
+
+# wixl would make both codes up at random. Derived instead from all that
+# goes into the package, they stay the same for the same files and change
+# with anything it installs or how: a package of another version or of other
+# files replaces this one. CPACK_VELTO_PRODUCT_CODE, when given, replaces the
+# derived product code (the installer check's stand-in for another build of
+# the same version).
+file(SHA256 ${CPACK_VELTO_WXS} wxs_hash)
+file(SHA256 ${CMAKE_CURRENT_LIST_FILE} script_hash)
+set(inputs "velto ${CPACK_PACKAGE_VERSION}\nwxs ${wxs_hash}\nscript ${script_hash}\n")
+foreach(name IN LISTS staged)
+  file(SHA256 ${staging}/${name} hash)
+  string(APPEND inputs "${name} ${hash}\n")
+endforeach()
+set(product_code ${CPACK_VELTO_PRODUCT_CODE})
+if(NOT product_code)
+  string(UUID product_code NAMESPACE ${CPACK_VELTO_UPGRADE_CODE} NAME "product\n${inputs}" TYPE SHA1 UPPER)
+endif()
+string(UUID package_code NAMESPACE ${CPACK_VELTO_UPGRADE_CODE} NAME "package ${product_code}\n${inputs}" TYPE SHA1
+       UPPER)
+
 execute_process(
-  COMMAND ${CPACK_VELTO_WIXL} --arch x64 -D Version=${CPACK_PACKAGE_VERSION}
-          -D UpgradeCode=${CPACK_VELTO_UPGRADE_CODE} -o ${msi} ${CPACK_VELTO_WXS}
-  WORKING_DIRECTORY ${CPACK_TEMPORARY_DIRECTORY}  # wixl takes no absolute source paths
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CPACK_VELTO_WIXL} --arch x64 -D Version=${CPACK_PACKAGE_VERSION}
+          -D UpgradeCode=${CPACK_VELTO_UPGRADE_CODE} -D ProductCode=${product_code} -o ${msi} ${CPACK_VELTO_WXS}
+  WORKING_DIRECTORY ${staging}  # wixl takes no absolute source paths
   COMMAND_ERROR_IS_FATAL ANY)
 
 # wixl knows no Environment element. "=-": set while the component is
@@ -32,5 +60,25 @@ execute_process(
   COMMAND ${CPACK_VELTO_MSIBUILD} ${msi} -q "${environment_table}" -q "${path_entry}" -q "${remove_action}"
           -q "${write_action}" -q "${upgrade_row_out}" -q "${upgrade_row_in}"
   COMMAND_ERROR_IS_FATAL ANY)
+
+# wixl reads no package code from the source and writes the time it ran as
+# the package's creation and last save: the summary information is written
+# again with the derived code and the release's time (SOURCE_DATE_EPOCH, as
+# string(TIMESTAMP) reads it: cmake/windows_package_time.cmake).
+string(TIMESTAMP release_time "%Y/%m/%d %H:%M:%S" UTC)
+execute_process(COMMAND ${CPACK_VELTO_MSIINFO} export ${msi} _SummaryInformation
+                OUTPUT_VARIABLE summary COMMAND_ERROR_IS_FATAL ANY)
+foreach(field "9\t{${package_code}}" "12\t${release_time}" "13\t${release_time}")
+  string(REGEX MATCH "^[0-9]+\t" id "${field}")
+  if(NOT summary MATCHES "\n${id}")
+    message(FATAL_ERROR "${msi}: its summary information has no property ${id}")
+  endif()
+  string(REGEX REPLACE "\n${id}[^\r\n]*" "\n${field}" summary "${summary}")
+endforeach()
+set(summary_folder ${CPACK_TOPLEVEL_DIRECTORY}/summary)
+file(MAKE_DIRECTORY ${summary_folder})
+file(WRITE ${summary_folder}/_SummaryInformation.idt "${summary}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CPACK_VELTO_MSIBUILD} ${msi} -i _SummaryInformation.idt
+                WORKING_DIRECTORY ${summary_folder} COMMAND_ERROR_IS_FATAL ANY)
 
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${msi})

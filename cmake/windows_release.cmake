@@ -16,18 +16,20 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows_zip.cmake)
 
 find_program(VELTO_WIXL wixl)
 find_program(VELTO_MSIBUILD msibuild)
-if(VELTO_WIXL AND VELTO_MSIBUILD)
+find_program(VELTO_MSIINFO msiinfo)
+if(VELTO_WIXL AND VELTO_MSIBUILD AND VELTO_MSIINFO)
   list(APPEND CPACK_GENERATOR External)
   set(CPACK_EXTERNAL_ENABLE_STAGING ON)
   set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/windows_installer.cmake)
   set(CPACK_VELTO_WIXL ${VELTO_WIXL})
   set(CPACK_VELTO_MSIBUILD ${VELTO_MSIBUILD})
+  set(CPACK_VELTO_MSIINFO ${VELTO_MSIINFO})
   set(CPACK_VELTO_WXS ${PROJECT_SOURCE_DIR}/packaging/windows/velto.wxs)
   # The same in every release: it is how a newer package finds and replaces
   # an installed older one.
   set(CPACK_VELTO_UPGRADE_CODE 5CFDF9BF-89CC-440B-9A57-95150B3E750C)
 else()
-  message(STATUS "No wixl or msibuild (packages wixl, msitools): cpack writes the zip alone")
+  message(STATUS "No wixl, msibuild or msiinfo (packages wixl, msitools): cpack writes the zip alone")
 endif()
 
 # The release process replaces the placeholder with where it uploads the
