@@ -3,9 +3,9 @@
 names, modes and contents and one given time alone:
     windows_zip.py ARCHIVE SOURCE_DATE_EPOCH
 CPack's archive holds each file's own time, in local time, and the
-builder's user and group ids; here every member gets the given time (UTC, at least
-1980-01-01, the earliest a zip holds), the members are in name order, and
-no extra field is written."""
+builder's user and group ids; here every member gets the given time (in
+UTC, and at least 1980-01-01, the earliest a zip holds), the members are in
+name order, and no extra field is written."""
 import os
 import sys
 import time
