@@ -77,6 +77,10 @@ if(TARGET velto-sim)
   list(APPEND CPACK_COMPONENTS_ALL sim)
 endif()
 set(CPACK_STRIP_FILES ON)
+# The folders the install makes are the same whatever the umask of the one
+# who runs cpack.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Each package's copyright and changelog, where Debian looks for them; the
 # changelog compressed without a name or time, so that it is the same bytes
@@ -182,10 +186,19 @@ execute_process(COMMAND ${velto_depends_script} ${CMAKE_OBJDUMP} ${root} ${CMAKE
 set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS \"\${depends}\")
 ")
 endforeach()
+# The release time every package records, for itself and its files, is
+# taken when cpack runs (cmake/source_date_epoch.cmake): CPack and rpmbuild
+# read it from the environment.
+set(velto_release_time_config "
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+if(DEFINED SOURCE_DATE_EPOCH)
+  set(ENV{SOURCE_DATE_EPOCH} \${SOURCE_DATE_EPOCH})
+endif()
+")
 # The RPM systems velto supports lack cpp-httplib's library, which Debian
 # has only as a shared one: the simulator is packaged for Debian alone.
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/package_depends.cmake
-     CONTENT "if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()
+     CONTENT "${velto_release_time_config}if(CPACK_GENERATOR STREQUAL \"DEB\")${velto_depends_config}endif()
 if(CPACK_GENERATOR STREQUAL \"RPM\")
   set(CPACK_PACKAGE_RELOCATABLE OFF)
   set(CPACK_COMPONENTS_ALL velto)
@@ -206,8 +219,14 @@ set(CPACK_RPM_SIM_PACKAGE_DESCRIPTION "${velto_sim_description}")
 set(CPACK_RPM_PACKAGE_LICENSE "${VELTO_RPM_LICENSE}")
 set(CPACK_RPM_PACKAGE_URL "${VELTO_URL}")
 # rpmbuild names the packager from its macro; CPack has no field for it.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${VELTO_MAINTAINER}")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/rpm_completions.cmake)
+# The same bytes from every build of one commit: the build time is the
+# release time, no file is newer than it, and the build machine's name is
+# a fixed word.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${VELTO_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/rpm_completions.cmake)
 # Installed where the system puts programs, never elsewhere: CPack makes an
 # RPM relocatable unless the project says otherwise, as it does below for
 # RPM alone (package_depends.cmake).
@@ -228,6 +247,12 @@ set(CPACK_RPM_VELTO_PACKAGE_REQUIRES "${velto_rpm_requires}")
 # above name their files themselves.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-linux-${velto_archive_architecture})
+
+# The same bytes from every build of one commit, whoever makes them: each
+# staged file at the release time (the .rpm keeps the files' times), and the
+# archive's members sorted and owned by root.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staged_file_times.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sorted_archive.cmake)
 
 set(CPACK_GENERATOR DEB)
 include(CPack)
