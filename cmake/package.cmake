@@ -77,10 +77,6 @@ if(TARGET velto-sim)
   list(APPEND CPACK_COMPONENTS_ALL sim)
 endif()
 set(CPACK_STRIP_FILES ON)
-# The folders the install makes are the same whatever the umask of the one
-# who runs cpack.
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # Each package's copyright and changelog, where Debian looks for them; the
 # changelog compressed without a name or time, so that it is the same bytes
@@ -248,11 +244,13 @@ set(CPACK_RPM_VELTO_PACKAGE_REQUIRES "${velto_rpm_requires}")
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_PACKAGE_FILE_NAME velto-${PROJECT_VERSION}-linux-${velto_archive_architecture})
 
-# The same bytes from every build of one commit, whoever makes them: each
-# staged file at the release time (the .rpm keeps the files' times), and the
-# archive's members sorted and owned by root.
-list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staged_file_times.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sorted_archive.cmake)
+# The same bytes from every build of one commit, whoever makes them and
+# with whatever umask: each staged file at the release time and a fixed mode,
+# the .deb's members' modes fixed, and the archive's members sorted and
+# owned by root.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staged_files.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_member_modes.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/sorted_archive.cmake)
 
 set(CPACK_GENERATOR DEB)
 include(CPack)
