@@ -26,3 +26,8 @@ endforeach()
 foreach(map IN LISTS velto_path_maps)
   add_compile_options(-ffile-prefix-map=${map})
 endforeach()
+# GCC names a system header by its real path where that is the shorter, so
+# a header reached through a link (build/host-headers, a root's link) would
+# be named by one path or the other as the folders' lengths fall: it is
+# named as it was reached, always.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-canonical-system-headers>)
