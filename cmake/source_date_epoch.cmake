@@ -17,7 +17,13 @@ else()
                     WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/..
                     OUTPUT_VARIABLE SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                     RESULT_VARIABLE velto_git_failed ERROR_QUIET)
-    if(velto_git_failed)
+    # A source archive unpacked inside another repository (a distribution's
+    # packaging, say) is not that repository's last commit.
+    execute_process(COMMAND ${VELTO_GIT} rev-parse --show-toplevel
+                    WORKING_DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/..
+                    OUTPUT_VARIABLE velto_git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    file(REAL_PATH ${CMAKE_CURRENT_LIST_DIR}/.. velto_source_top)
+    if(velto_git_failed OR NOT velto_git_top STREQUAL velto_source_top)
       set(SOURCE_DATE_EPOCH "")
     endif()
   endif()
