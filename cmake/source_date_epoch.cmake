@@ -28,6 +28,12 @@ else()
     endif()
   endif()
   set(velto_epoch_origin "the last commit")
+  # A checkout whose history cannot be read (no git, or git refusing a
+  # folder of another owner) would give every artefact the fallback's time.
+  if(SOURCE_DATE_EPOCH STREQUAL "" AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../.git)
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH: the source is a git checkout whose last commit git cannot read; "
+                        "set SOURCE_DATE_EPOCH to the release's time")
+  endif()
   if(SOURCE_DATE_EPOCH STREQUAL "")
     set(SOURCE_DATE_EPOCH 315532800)
     set(velto_epoch_origin "no commit found")

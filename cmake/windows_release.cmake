@@ -5,9 +5,7 @@
 # and scoop manifests from the two artefacts once cpack has made them.
 
 # Two builds of one commit give the same artefacts: every time they record
-# is the release's one (cmake/source_date_epoch.cmake).
-include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
-set(CPACK_VELTO_SOURCE_DATE_EPOCH ${SOURCE_DATE_EPOCH})
+# is the release's one, taken when cpack runs (cmake/windows_package_time.cmake).
 find_program(VELTO_PYTHON python3 REQUIRED)
 set(CPACK_VELTO_PYTHON ${VELTO_PYTHON})
 set(CPACK_VELTO_ZIP_WRITER ${CMAKE_CURRENT_LIST_DIR}/windows_zip.py)
