@@ -4,7 +4,8 @@
 # (a release process may fix it), else the commit time of the source tree,
 # else 315532800 (1980-01-01 00:00 UTC, the earliest time a zip can hold),
 # for a tree without its git history.
-include_guard(GLOBAL)
+# No include guard: CPack reads its project config, which includes this,
+# afresh before each generator of one run.
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
