@@ -102,5 +102,21 @@ void table_from_pieces(benchmark::State& state) {
 }
 BENCHMARK(table_from_pieces)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The table alone, laid out from rows already held: what `projects` does
+// after the last byte of the list.
+void table_layout(benchmark::State& state) {
+  const std::string body = project_list_body(static_cast<std::size_t>(state.range(0)));
+  commands::ProjectListReader reader;
+  text::JsonPushParser parser(reader);
+  parser.feed(body);
+  if (!parser.finish()) state.SkipWithError("the sample list did not parse");
+  for (auto _ : state) {
+    std::size_t written = 0;
+    reader.write_table([&written](std::string_view piece) { written += piece.size(); });
+    benchmark::DoNotOptimize(written);
+  }
+}
+BENCHMARK(table_layout)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velto::bench

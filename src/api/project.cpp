@@ -1,5 +1,7 @@
 #include "api/project.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,43 @@ bool is_label_byte(unsigned char byte) {
          byte == '-';
 }
 
+constexpr std::uint64_t each_byte = 0x0101010101010101u, high_bits = 0x8080808080808080u;
+
+// The top bit of each byte of `bytes` (each below 0x80) that is at least `low`.
+constexpr std::uint64_t at_least(std::uint64_t bytes, unsigned char low) {
+  return (bytes + (0x80 - low) * each_byte) & high_bits;
+}
+
+// is_label_byte for eight bytes at once: the table of a long list asks it of
+// every slug.
+constexpr bool all_label_bytes(std::uint64_t bytes) {
+  const std::uint64_t ascii = bytes & ~high_bits, lower = ascii | 0x20 * each_byte;
+  const std::uint64_t letters = at_least(lower, 'a') & ~at_least(lower, 'z' + 1);
+  const std::uint64_t digits = at_least(ascii, '0') & ~at_least(ascii, '9' + 1);
+  const std::uint64_t hyphens = ~at_least(ascii ^ ('-' * each_byte), 1) & high_bits;
+  return ((letters | digits | hyphens) & ~bytes) == high_bits;
+}
+
+std::uint64_t word_at(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+bool is_plain_label(std::string_view slug) {
+  const std::size_t size = slug.size();
+  if (size < 8) {
+    for (char c : slug) {
+      if (!is_label_byte(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  }
+  // Whole words, then the last eight bytes, which may overlap the words before.
+  bool plain = all_label_bytes(word_at(slug.data() + size - 8));
+  for (std::size_t at = 0; size - at > 8; at += 8) plain &= all_label_bytes(word_at(slug.data() + at));
+  return plain;
+}
+
 }  // namespace
 
 Json resolve_project(const config::ConnectionSettings& settings, const std::string& project) {
@@ -45,9 +84,9 @@ Json resolve_project(const config::ConnectionSettings& settings, const std::stri
 }
 
 std::string_view address_label(std::string_view slug, std::string& buffer) {
+  if (is_plain_label(slug)) return slug;
   std::string_view::size_type first = 0;
-  while (first < slug.size() && is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
-  if (first == slug.size()) return slug;
+  while (is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
   buffer.assign(slug.substr(0, first));
   append_percent_encoded(buffer, slug.substr(first), is_label_byte);
   return buffer;

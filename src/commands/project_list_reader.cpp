@@ -35,7 +35,9 @@ constexpr std::size_t piece_size = 64 << 10;
 constexpr char dash_row = 0, cell_row = 1;
 constexpr std::size_t longest_number_digits = (sizeof(std::size_t) * 8 + 6) / 7;
 constexpr std::size_t longest_cell_head = 2 * longest_number_digits;
-constexpr CountedText dash = {"-", 1};
+// "-", readable as far beyond its end as the table reads a held text.
+constexpr char dash_bytes[1 + project_cell_readable_beyond] = "-";
+constexpr CountedText dash = {{dash_bytes, 1}, 1};
 
 char* put_number(char* out, std::size_t number) {
   while (number >= 0x80) {
@@ -130,8 +132,11 @@ void ProjectListReader::write_table(const std::function<void(std::string_view)>&
 
 char* ProjectListReader::room_for(std::size_t most) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < most) {
-    platform::LargeBuffer bytes = platform::allocate_large_buffer(std::max(block_size(blocks_.size()), most));
-    const std::size_t capacity = bytes.get_deleter().length;
+    platform::LargeBuffer bytes = platform::allocate_large_buffer(
+        std::max(block_size(blocks_.size()), most + project_cell_readable_beyond));
+    // The table reads each text some bytes beyond its end: the last row's
+    // stay inside the block.
+    const std::size_t capacity = bytes.get_deleter().length - project_cell_readable_beyond;
     blocks_.push_back({std::move(bytes), 0, capacity});
   }
   ++rows_;

@@ -83,6 +83,52 @@ char* put(char* out, Cell cell) {
   return out + cell.padding;
 }
 
+// A held row's cell, readable beyond its end, is copied by one store of
+// fixed size, most of it overwritten by what follows: no branch on its
+// length, which differs from row to row.
+constexpr std::size_t wide_copy = project_cell_readable_beyond;
+
+char* put_held(char* out, std::string_view text) {
+  if (text.size() <= wide_copy) [[likely]] {
+    copy_bytes<wide_copy>(out, text.data());
+  } else {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + text.size();
+}
+
+// The cell, its padding and the space after it.
+char* put_held(char* out, Cell cell) {
+  out = put_held(out, cell.text);
+  copy_bytes<widest_padding>(out, spaces);
+  return out + cell.padding + 1;
+}
+static_assert(name_width < widest_padding && status_width < widest_padding && type_width < widest_padding);
+
+// The parts of an address around its slug, in blocks of a fixed size that
+// are stored whole.
+constexpr std::size_t part_block = 16;
+struct AddressPart {
+  char bytes[part_block] = {};
+  std::size_t size = 0;
+};
+
+constexpr AddressPart address_part(std::string_view text, std::string_view line_end = {}) {
+  AddressPart part;
+  for (char c : text) part.bytes[part.size++] = c;
+  for (char c : line_end) part.bytes[part.size++] = c;
+  return part;
+}
+
+static_assert(api::address_before_slug.size() <= part_block && api::address_after_slug.size() + 1 <= part_block);
+constexpr AddressPart before_slug = address_part(api::address_before_slug),
+                      after_slug_and_line_end = address_part(api::address_after_slug, "\n");
+
+char* put_held(char* out, const AddressPart& part) {
+  copy_bytes<part_block>(out, part.bytes);
+  return out + part.size;
+}
+
 // A line of the table; a project's address is its slug between the two parts.
 struct Line {
   Cell name, status, type;
@@ -172,9 +218,22 @@ void ProjectTablePieces::heading() {
 }
 
 void ProjectTablePieces::row(const CountedProjectRow& row) {
-  const Line line{name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
-                  api::address_label(row.slug.text, label_buffer_)};
-  line.put_at(room_for(line.size()));
+  const Cell name = name_cell(row.name), status = cell(row.status, status_width), type = cell(row.type, type_width);
+  const std::string_view label = api::address_label(row.slug.text, label_buffer_);
+  const std::size_t size = name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 +
+                           type.text.size() + type.padding + 1 + before_slug.size + label.size() +
+                           after_slug_and_line_end.size;
+  // Every store ends at most widest_padding bytes beyond the line, which
+  // room_for leaves.
+  static_assert(wide_copy <= widest_padding && part_block <= widest_padding);
+  char* out = room_for(size);
+  out = put_held(out, name);
+  out = put_held(out, status);
+  out = put_held(out, type);
+  out = put_held(out, before_slug);
+  // An encoded label is in a buffer of its own, not readable beyond its end.
+  out = label.data() == row.slug.text.data() ? put_held(out, label) : put(out, label);
+  put_held(out, after_slug_and_line_end);
   if (size_ >= piece_size) finish();
 }
 

@@ -34,6 +34,11 @@ struct CountedProjectRow {
   CountedText name, status, type, slug;
 };
 
+// ProjectTablePieces copies a cell of up to this many bytes by one wide load
+// and store, whatever its length: the texts of the rows it is given must be
+// readable that far beyond their ends (what lies there is never shown).
+inline constexpr std::size_t project_cell_readable_beyond = 32;
+
 // The name column's width. A longer name is cut to one character less, so
 // no more of its first characters are ever shown, as sent or escaped (each
 // character shows as one or more).
@@ -47,7 +52,8 @@ void append_project_table_heading(std::string& text);
 void append_project_row(std::string& text, const ProjectRow& row, text::TextForm form = text::TextForm::as_sent);
 
 // Lays out the table as sent, row by row, into pieces of about 64 KiB that
-// it hands to `write` as each fills, and the last one on finish().
+// it hands to `write` as each fills, and the last one on finish(). Each
+// text of a row must be readable project_cell_readable_beyond bytes on.
 class ProjectTablePieces {
  public:
   explicit ProjectTablePieces(const std::function<void(std::string_view)>& write);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -140,6 +142,34 @@ INSTANTIATE_TEST_SUITE_P(
         SlugCase{"control_characters", "\x1b[2J\n", "https://%1B%5B2J%0A.veltohub.app"},
         SlugCase{"nul_byte", std::string("a\0b", 3), "https://a%00b.veltohub.app"}),
     [](const testing::TestParamInfo<SlugCase>& info) { return info.param.name; });
+
+// Slugs are looked at eight bytes at a time: each byte value, in each place
+// of slugs shorter than, as long as and longer than those eight, must be
+// kept or encoded as it is alone.
+TEST(AddressOfSlug, EachByteInEachPlaceAsAlone) {
+  const std::string plain = "aZ09-zA9";  // the ends of each kind of label byte
+  auto alone = [](unsigned char byte) {
+    if (std::isalnum(byte) != 0 && byte < 0x80) return std::string(1, static_cast<char>(byte));
+    if (byte == '-') return std::string("-");
+    char encoded[4];
+    std::snprintf(encoded, sizeof encoded, "%%%02X", byte);
+    return std::string(encoded);
+  };
+  std::string buffer;
+  for (std::size_t size = 1; size <= 2 * plain.size() + 3; ++size) {
+    std::string slug;
+    for (std::size_t i = 0; i < size; ++i) slug += plain[i % plain.size()];
+    EXPECT_EQ(address_label(slug, buffer), slug);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string changed = slug;
+        changed[at] = static_cast<char>(byte);
+        const std::string expected = slug.substr(0, at) + alone(static_cast<unsigned char>(byte)) + slug.substr(at + 1);
+        ASSERT_EQ(address_label(changed, buffer), expected) << "byte " << byte << " at " << at << " of " << size;
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace velto::api

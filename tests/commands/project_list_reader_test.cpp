@@ -129,5 +129,43 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"mixed_rows", record_with("Caf\\u00e9") + ",1," + record_with(times("\\u0416", 40)) + ",{}"}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
+// Held cells are copied by stores of a fixed size and padded by another:
+// texts around that size, around each column's width and a slug encoded
+// into a buffer of its own must all come out as laid out one by one.
+std::string record_of(const std::string& name, const std::string& status, const std::string& type,
+                      const std::string& slug) {
+  return R"({"name":")" + name + R"(","status":")" + status + R"(","type":")" + type + R"(","slug":")" + slug +
+         R"("})";
+}
+
+std::string cells_of(std::size_t size) {
+  const std::string text(size, 'c');
+  return record_of(text, text, text, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldCells, CountedCells,
+    testing::Values(
+        ListCase{"cells_of_0_1_and_2_bytes", cells_of(0) + "," + cells_of(1) + "," + cells_of(2)},
+        ListCase{"cells_of_about_a_store", cells_of(15) + "," + cells_of(16) + "," + cells_of(17) + "," +
+                                               cells_of(31) + "," + cells_of(32) + "," + cells_of(33)},
+        ListCase{"cells_of_two_stores_and_more", cells_of(63) + "," + cells_of(64) + "," + cells_of(65) + "," +
+                                                     cells_of(300)},
+        ListCase{"names_of_32_and_33_bytes_beyond_ascii",
+                 record_with(times("\\u00e9", 16)) + "," + record_with("a" + times("\\u00e9", 16)) + "," +
+                     record_with(times("\\u6771", 11))},
+        ListCase{"status_and_type_at_their_widths",
+                 record_of("n", std::string(11, 's'), std::string(9, 't'), "s") + "," +
+                     record_of("n", std::string(12, 's'), std::string(10, 't'), "s") + "," +
+                     record_of("n", std::string(13, 's'), std::string(11, 't'), "s")},
+        ListCase{"wide_characters_padded_as_one",
+                 record_of(times("\\u6771", 27), times("\\u6771", 5), times("\\u6771", 3), "s")},
+        ListCase{"encoded_slug_shorter_than_a_store", record_of("n", "s", "t", std::string(16, 'x') + ".")},
+        ListCase{"encoded_slugs", record_of("n", "s", "t", "a.b") + "," +
+                                      record_of("n", "s", "t", times("x.", 20)) + "," +
+                                      record_of("n", "s", "t", std::string(31, 'x') + ".")},
+        ListCase{"rows_of_dashes_between", cells_of(32) + ",7,{}," + cells_of(33) + ",null"}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace velto::commands
