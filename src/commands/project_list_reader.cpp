@@ -1,6 +1,8 @@
 #include "commands/project_list_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace velto::commands {
@@ -57,15 +59,10 @@ std::size_t take_number(const char*& p) {
   }
 }
 
-char* put_cell(char* out, const text::JsonField& field) {
-  if (!field.is_text()) {
-    *out++ = 0;
-    return out;
-  }
-  // The text is copied and counted in one pass: whether its characters are
-  // fewer than its bytes only sets the lowest bit of its head, which keeps
-  // the head's length, and their number follows the text.
-  const std::string_view text = field.text();
+// The text is copied and counted in one pass: whether its characters are
+// fewer than its bytes only sets the lowest bit of its head, which keeps
+// the head's length, and their number follows the text.
+char* put_counted_text(char* out, std::string_view text) {
   char* const head = out;
   out = put_number(out, 2 * (text.size() + 1));
   const std::size_t characters = text::copy_counting_characters(out, text);
@@ -73,6 +70,56 @@ char* put_cell(char* out, const text::JsonField& field) {
   if (characters == text.size()) return out;
   *head |= 1;
   return put_number(out, characters);
+}
+
+// Most cells are short: a text of at most this many bytes, readable that far
+// on, is copied by one wide store and counted in the same four words,
+// whatever its length, which differs from row to row. The store's end stays
+// within the room the row asked for and the block's margin.
+constexpr std::size_t short_text = text::JsonTextBuffer::readable_beyond;
+static_assert(short_text == 32 && short_text <= project_cell_readable_beyond);
+// Its head and its number of characters are one digit each.
+static_assert(2 * (short_text + 1) + 1 < 0x80);
+
+std::uint64_t word_at(const void* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+// 0xFF for each of the first `size` bytes of a short text, from `short_text - size` on.
+constexpr std::array<unsigned char, 2 * short_text> ones_then_zeros = [] {
+  std::array<unsigned char, 2 * short_text> bytes{};
+  for (std::size_t i = 0; i < short_text; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+
+// The continuation bytes (10xxxxxx) among the first `size` of `bytes`.
+std::size_t short_text_continuations(const char* bytes, std::size_t size) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u, low_bits = 0x0101010101010101u;
+  const unsigned char* const kept = ones_then_zeros.data() + short_text - size;
+  std::uint64_t marks = 0;  // a 1 in a byte for each continuation byte there
+  for (std::size_t at = 0; at < short_text; at += 8) {
+    const std::uint64_t word = word_at(bytes + at);
+    marks += (word & ~(word << 1) & high_bits & word_at(kept + at)) >> 7;
+  }
+  return static_cast<std::size_t>((marks * low_bits) >> 56);
+}
+
+char* put_cell(char* out, const text::JsonField& field) {
+  if (!field.is_text()) {
+    *out++ = 0;
+    return out;
+  }
+  const std::string_view text = field.text();
+  const std::size_t size = text.size();
+  if (size > short_text) return put_counted_text(out, text);
+  std::memcpy(out + 1, text.data(), short_text);
+  const std::size_t characters = size - short_text_continuations(text.data(), size);
+  out[0] = static_cast<char>(2 * (size + 1) + (characters == size ? 0 : 1));
+  out += 1 + size;
+  if (characters != size) *out++ = static_cast<char>(characters);
+  return out;
 }
 
 CountedText take_cell(const char*& p) {

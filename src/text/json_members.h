@@ -17,9 +17,13 @@
 namespace velto::text {
 
 // A text kept in one buffer that grows but never shrinks, so that taking
-// the next record's text is a bare copy: a long list takes a million.
+// the next record's text is a bare copy: a long list takes a million. Its
+// text can be read `readable_beyond` bytes past its end (bytes of no
+// meaning), so that a short one can be copied on by one wide load.
 class JsonTextBuffer {
  public:
+  static constexpr std::size_t readable_beyond = 32;
+
   JsonTextBuffer() = default;
   JsonTextBuffer(const JsonTextBuffer& other) { assign(other.view()); }
   JsonTextBuffer(JsonTextBuffer&& other) noexcept
@@ -38,9 +42,9 @@ class JsonTextBuffer {
   }
 
   void assign(std::string_view text) {
-    if (text.size() > capacity_) {
+    if (text.size() > capacity_ || !bytes_) {
       capacity_ = std::max(text.size(), 2 * capacity_);
-      bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+      bytes_ = std::make_unique<char[]>(capacity_ + readable_beyond);
     }
     if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
     size_ = text.size();

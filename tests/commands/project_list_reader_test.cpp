@@ -164,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"encoded_slugs", record_of("n", "s", "t", "a.b") + "," +
                                       record_of("n", "s", "t", times("x.", 20)) + "," +
                                       record_of("n", "s", "t", std::string(31, 'x') + ".")},
-        ListCase{"rows_of_dashes_between", cells_of(32) + ",7,{}," + cells_of(33) + ",null"}),
+        ListCase{"rows_of_dashes_between", cells_of(32) + ",7,{}," + cells_of(33) + ",null"},
+        // Each member's text is taken into the same buffer: what a longer
+        // one left beyond a shorter one's end is no part of it.
+        ListCase{"shorter_texts_after_letters_beyond_ascii",
+                 record_of(times("\\u00e9", 16), times("\\u00e9", 16), times("\\u00e9", 16), "s") + "," +
+                     record_of("a", "b", "c", "s") + "," + record_of(times("\\u00e9", 15), "bb", "", "s") + "," +
+                     record_of(std::string(31, 'a') + "\\u00e9", std::string(30, 'b') + "\\u00e9",
+                               std::string(11, 'c') + "\\u00e9", "s") + "," +
+                     record_of("\\u00e9", "\\u6771", "\\ud83d\\ude80", "s")}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 }  // namespace
