@@ -48,7 +48,6 @@ Cell name_cell(CountedText name) {
 // next cell overwrites what is not padding: a line needs that much room
 // beyond its end.
 constexpr std::size_t widest_padding = 32;
-static_assert(name_width <= widest_padding && status_width <= widest_padding && type_width <= widest_padding);
 constexpr char spaces[widest_padding + 1] = "                                ";
 
 template <std::size_t size>
@@ -56,11 +55,28 @@ void copy_bytes(char* out, const char* from) {
   std::memcpy(out, from, size);
 }
 
-// Most cells are short: they are copied in place, by two stores that may
-// overlap, rather than by a call.
+// Whether a line's texts may be read past their ends, as far as a held
+// row's can (project_cell_readable_beyond).
+enum class TextEnds { exact, readable };
+
+// A text readable beyond its end is copied by one store of fixed size, of
+// which what follows overwrites the rest: no branch on its length, which
+// differs from row to row.
+constexpr std::size_t wide_copy = project_cell_readable_beyond;
+static_assert(wide_copy <= widest_padding, "a line's room beyond its end takes the widest store");
+
+// Other short texts are copied in place, by two stores that may overlap,
+// rather than by a call.
+template <TextEnds ends>
 char* put(char* out, std::string_view text) {
   const std::size_t size = text.size();
   const char* const from = text.data();
+  if constexpr (ends == TextEnds::readable) {
+    if (size <= wide_copy) [[likely]] {
+      copy_bytes<wide_copy>(out, from);
+      return out + size;
+    }
+  }
   if (size >= 16) {
     std::memcpy(out, from, size);
   } else if (size >= 8) {
@@ -77,79 +93,50 @@ char* put(char* out, std::string_view text) {
   return out + size;
 }
 
+// The cell, its padding and the space that ends its column, all in the
+// one store of spaces.
+static_assert(name_width < widest_padding && status_width < widest_padding && type_width < widest_padding);
+
+template <TextEnds ends>
 char* put(char* out, Cell cell) {
-  out = put(out, cell.text);
-  std::memcpy(out, spaces, widest_padding);
-  return out + cell.padding;
-}
-
-// A held row's cell, readable beyond its end, is copied by one store of
-// fixed size, most of it overwritten by what follows: no branch on its
-// length, which differs from row to row.
-constexpr std::size_t wide_copy = project_cell_readable_beyond;
-
-char* put_held(char* out, std::string_view text) {
-  if (text.size() <= wide_copy) [[likely]] {
-    copy_bytes<wide_copy>(out, text.data());
-  } else {
-    std::memcpy(out, text.data(), text.size());
-  }
-  return out + text.size();
-}
-
-// The cell, its padding and the space after it.
-char* put_held(char* out, Cell cell) {
-  out = put_held(out, cell.text);
+  out = put<ends>(out, cell.text);
   copy_bytes<widest_padding>(out, spaces);
   return out + cell.padding + 1;
 }
-static_assert(name_width < widest_padding && status_width < widest_padding && type_width < widest_padding);
 
-// The parts of an address around its slug, in blocks of a fixed size that
-// are stored whole.
-constexpr std::size_t part_block = 16;
-struct AddressPart {
-  char bytes[part_block] = {};
-  std::size_t size = 0;
+// The parts of an address around its slug, readable beyond their ends as a
+// held row's texts are.
+template <std::size_t size>
+struct ReadablePart {
+  char bytes[size + wide_copy] = {};
+  constexpr explicit ReadablePart(std::string_view text) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+  }
+  constexpr std::string_view view() const { return {bytes, size}; }
 };
-
-constexpr AddressPart address_part(std::string_view text, std::string_view line_end = {}) {
-  AddressPart part;
-  for (char c : text) part.bytes[part.size++] = c;
-  for (char c : line_end) part.bytes[part.size++] = c;
-  return part;
-}
-
-static_assert(api::address_before_slug.size() <= part_block && api::address_after_slug.size() + 1 <= part_block);
-constexpr AddressPart before_slug = address_part(api::address_before_slug),
-                      after_slug_and_line_end = address_part(api::address_after_slug, "\n");
-
-char* put_held(char* out, const AddressPart& part) {
-  copy_bytes<part_block>(out, part.bytes);
-  return out + part.size;
-}
+constexpr ReadablePart<api::address_before_slug.size()> before_slug_part(api::address_before_slug);
+constexpr ReadablePart<api::address_after_slug.size()> after_slug_part(api::address_after_slug);
 
 // A line of the table; a project's address is its slug between the two parts.
 struct Line {
   Cell name, status, type;
-  std::string_view slug, before_slug = api::address_before_slug, after_slug = api::address_after_slug;
+  std::string_view slug, before_slug = before_slug_part.view(), after_slug = after_slug_part.view();
 
   std::size_t size() const {
     return name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 + type.text.size() +
            type.padding + 1 + before_slug.size() + slug.size() + after_slug.size() + 1;
   }
 
-  // `out` has room for size() and widest_padding more.
+  // `out` has room for size() and widest_padding more: no store ends
+  // further beyond a text than that.
+  template <TextEnds ends = TextEnds::exact>
   char* put_at(char* out) const {
-    out = put(out, name);
-    *out++ = ' ';
-    out = put(out, status);
-    *out++ = ' ';
-    out = put(out, type);
-    *out++ = ' ';
-    out = put(out, before_slug);
-    out = put(out, slug);
-    out = put(out, after_slug);
+    out = put<ends>(out, name);
+    out = put<ends>(out, status);
+    out = put<ends>(out, type);
+    out = put<ends>(out, before_slug);
+    out = put<ends>(out, slug);
+    out = put<ends>(out, after_slug);
     *out++ = '\n';
     return out;
   }
@@ -218,22 +205,12 @@ void ProjectTablePieces::heading() {
 }
 
 void ProjectTablePieces::row(const CountedProjectRow& row) {
-  const Cell name = name_cell(row.name), status = cell(row.status, status_width), type = cell(row.type, type_width);
-  const std::string_view label = api::address_label(row.slug.text, label_buffer_);
-  const std::size_t size = name.text.size() + name.padding + 1 + status.text.size() + status.padding + 1 +
-                           type.text.size() + type.padding + 1 + before_slug.size + label.size() +
-                           after_slug_and_line_end.size;
-  // Every store ends at most widest_padding bytes beyond the line, which
-  // room_for leaves.
-  static_assert(wide_copy <= widest_padding && part_block <= widest_padding);
-  char* out = room_for(size);
-  out = put_held(out, name);
-  out = put_held(out, status);
-  out = put_held(out, type);
-  out = put_held(out, before_slug);
+  const Line line{name_cell(row.name), cell(row.status, status_width), cell(row.type, type_width),
+                  api::address_label(row.slug.text, label_buffer_)};
+  char* const at = room_for(line.size());
   // An encoded label is in a buffer of its own, not readable beyond its end.
-  out = label.data() == row.slug.text.data() ? put_held(out, label) : put(out, label);
-  put_held(out, after_slug_and_line_end);
+  if (line.slug.data() == row.slug.text.data()) line.put_at<TextEnds::readable>(at);
+  else line.put_at(at);
   if (size_ >= piece_size) finish();
 }
 
