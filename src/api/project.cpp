@@ -68,6 +68,16 @@ bool is_plain_label(std::string_view slug) {
   return plain;
 }
 
+// Kept apart from the plain case, which a long list's table meets for
+// every slug and which then needs none of this function's set-up.
+[[gnu::noinline]] std::string_view encoded_label(std::string_view slug, std::string& buffer) {
+  std::string_view::size_type first = 0;
+  while (is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
+  buffer.assign(slug.substr(0, first));
+  append_percent_encoded(buffer, slug.substr(first), is_label_byte);
+  return buffer;
+}
+
 }  // namespace
 
 Json resolve_project(const config::ConnectionSettings& settings, const std::string& project) {
@@ -84,12 +94,8 @@ Json resolve_project(const config::ConnectionSettings& settings, const std::stri
 }
 
 std::string_view address_label(std::string_view slug, std::string& buffer) {
-  if (is_plain_label(slug)) return slug;
-  std::string_view::size_type first = 0;
-  while (is_label_byte(static_cast<unsigned char>(slug[first]))) ++first;
-  buffer.assign(slug.substr(0, first));
-  append_percent_encoded(buffer, slug.substr(first), is_label_byte);
-  return buffer;
+  if (is_plain_label(slug)) [[likely]] return slug;
+  return encoded_label(slug, buffer);
 }
 
 std::string project_address(const Json& record) {
