@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -174,6 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
                     ObjectCase{"no_object", R"([{"a":"x"}])", "absent absent"},
                     ObjectCase{"invalid", R"({"a":"x")", "absent absent"}),
     [](const testing::TestParamInfo<ObjectCase>& info) { return std::string(info.param.name); });
+
+// A field's text is copied by stores that depend on its length, into a
+// buffer that only grows: texts of every length up to well beyond the
+// widest store, longer and shorter in turn, read back as they were given,
+// and readable the promised bytes beyond.
+TEST(JsonTextBuffer, KeepsTextsOfEveryLength) {
+  JsonTextBuffer buffer;
+  std::string text;
+  for (std::size_t size : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 34, 47, 48, 64, 65, 100}) {
+    for (std::size_t other : {size, std::size_t{0}, size + 1, size / 2, std::size_t{100}}) {
+      for (std::size_t length : {size, other}) {
+        text.clear();
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + (i * 7 + length) % 26);
+        buffer.assign(text);
+        ASSERT_EQ(buffer.view(), text) << length << " after " << size;
+        char beyond[JsonTextBuffer::readable_beyond];
+        std::memcpy(beyond, buffer.view().data() + length, sizeof beyond);
+      }
+    }
+  }
+}
 
 // What the declarations' compile-time check refuses.
 struct Three {
