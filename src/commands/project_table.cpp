@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "api/project.h"
+#include "text/short_copy.h"
 #include "text/utf8.h"
 
 namespace velto::commands {
@@ -50,10 +51,7 @@ Cell name_cell(CountedText name) {
 constexpr std::size_t widest_padding = 32;
 constexpr char spaces[widest_padding + 1] = "                                ";
 
-template <std::size_t size>
-void copy_bytes(char* out, const char* from) {
-  std::memcpy(out, from, size);
-}
+using text::copy_bytes;
 
 // Whether a line's texts may be read past their ends, as far as a held
 // row's can (project_cell_readable_beyond).
@@ -65,8 +63,7 @@ enum class TextEnds { exact, readable };
 constexpr std::size_t wide_copy = project_cell_readable_beyond;
 static_assert(wide_copy <= widest_padding, "a line's room beyond its end takes the widest store");
 
-// Other short texts are copied in place, by two stores that may overlap,
-// rather than by a call.
+// Other texts are copied exactly (text::copy_short_text).
 template <TextEnds ends>
 char* put(char* out, std::string_view text) {
   const std::size_t size = text.size();
@@ -77,19 +74,7 @@ char* put(char* out, std::string_view text) {
       return out + size;
     }
   }
-  if (size >= 16) {
-    std::memcpy(out, from, size);
-  } else if (size >= 8) {
-    copy_bytes<8>(out, from);
-    copy_bytes<8>(out + size - 8, from + size - 8);
-  } else if (size >= 4) {
-    copy_bytes<4>(out, from);
-    copy_bytes<4>(out + size - 4, from + size - 4);
-  } else if (size > 0) {
-    out[0] = from[0];
-    out[size / 2] = from[size / 2];
-    out[size - 1] = from[size - 1];
-  }
+  text::copy_short_text(out, from, size);
   return out + size;
 }
 

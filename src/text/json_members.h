@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "text/json_reader.h"
+#include "text/short_copy.h"
 #include "text/utf8.h"
 
 namespace velto::text {
@@ -46,39 +47,12 @@ class JsonTextBuffer {
       capacity_ = std::max(text.size(), 2 * capacity_);
       bytes_ = std::make_unique<char[]>(capacity_ + readable_beyond);
     }
-    copy_text(bytes_.get(), text);
+    copy_short_text(bytes_.get(), text.data(), text.size());
     size_ = text.size();
   }
   std::string_view view() const { return {bytes_.get(), size_}; }
 
  private:
-  // Most texts are short: they are copied in place by two loads and stores
-  // that may overlap, rather than by a call.
-  static void copy_text(char* out, std::string_view text) {
-    const std::size_t size = text.size();
-    const char* const from = text.data();
-    if (size > 32) {
-      std::memcpy(out, from, size);
-    } else if (size >= 16) {
-      copy_bytes<16>(out, from);
-      copy_bytes<16>(out + size - 16, from + size - 16);
-    } else if (size >= 8) {
-      copy_bytes<8>(out, from);
-      copy_bytes<8>(out + size - 8, from + size - 8);
-    } else if (size >= 4) {
-      copy_bytes<4>(out, from);
-      copy_bytes<4>(out + size - 4, from + size - 4);
-    } else if (size > 0) {
-      out[0] = from[0];
-      out[size / 2] = from[size / 2];
-      out[size - 1] = from[size - 1];
-    }
-  }
-  template <std::size_t size>
-  static void copy_bytes(char* out, const char* from) {
-    std::memcpy(out, from, size);
-  }
-
   std::unique_ptr<char[]> bytes_;
   std::size_t size_ = 0, capacity_ = 0;
 };
