@@ -85,6 +85,17 @@ class TmuxPane {
     return hidden;
   }
 
+  // Whether the pane's terminal is back in the shell's mode: echo and line
+  // editing by the terminal.
+  bool input_shown() {
+    int fd = open_terminal();
+    if (fd < 0) return false;
+    termios modes{};
+    bool shown = ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & (ECHO | ICANON)) == (ECHO | ICANON);
+    ::close(fd);
+    return shown;
+  }
+
   // How many bytes typed into the pane wait for a reader.
   int bytes_waiting() {
     int fd = open_terminal();
@@ -271,7 +282,12 @@ TEST_P(PastedLines, OnlyTheFirstIsReadAndTheRestDropped) {
   }
 
   ASSERT_TRUE(eventually([&] { return std::filesystem::exists(file("status.txt")); })) << pane.screen();
-  if (rest_read) pane.keys({"after", "Enter"});
+  if (rest_read) {
+    // Under wine the console's own process may outlive velto.exe's for a
+    // moment, still reading the terminal, until it gives the modes back.
+    ASSERT_TRUE(eventually([&] { return pane.input_shown(); })) << pane.screen();
+    pane.keys({"after", "Enter"});
+  }
   ASSERT_TRUE(eventually([&] { return finished(); })) << pane.screen();
   EXPECT_EQ(read_file(file("status.txt")), "0\n");
   EXPECT_EQ(read_file(config_file()), "{\n  \"api\": null,\n  \"token\": \"vlt_one\"\n}");
