@@ -1,4 +1,4 @@
-# Sourced by the scripts that sign a release (the apt and dnf repositories):
+# Sourced by the scripts that sign a release's repositories (apt and dnf):
 # reads VELTO_SIGNING_KEY into the array `keys` and refuses a name that is
 # not a whole fingerprint, a key the GnuPG home lacks, and a key that will
 # not outlive the release by long. Needs the caller's `fail`.
